@@ -108,7 +108,7 @@ bool DynamicEqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 void DynamicEqAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    const juce::ScopedLock sl (processLock);
+    const ScopedProcessLock sl (*this);
 
     currentSampleRate = sampleRate;
 
@@ -135,8 +135,6 @@ void DynamicEqAudioProcessor::releaseResources() {}
 //==============================================================================
 void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID, float value)
 {
-    const juce::ScopedLock sl (processLock);
-
     using P = OrvoParameter;
 
     switch (OrvoParameterInfo::find (parameterID))
@@ -320,9 +318,13 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
     using P = OrvoParameter;
 
     if (! isOn (parameterValue (P::enable)))
+    {
+        applyPendingParameterChanges();
         return;
+    }
 
-    const juce::ScopedLock sl (processLock);
+    // Parameter changes that arrived since the last block are applied first.
+    const ScopedProcessLock sl (*this);
 
     auto main = getBusBuffer (buffer, true, 0);
     const auto side = getBusCount (true) > 1 ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();

@@ -25,6 +25,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
 
+    /** Reconfigures the bands or the modulator; called with processLock held. */
     void parameterChanged (const juce::String& parameterID, float value) override;
     void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 

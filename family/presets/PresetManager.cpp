@@ -6,6 +6,8 @@
 #include "family/processor/ParameterState.h"
 #include "family/processor/PresetUpdater.h"
 
+#include <filesystem>
+
 namespace kolbrith
 {
 namespace
@@ -22,6 +24,22 @@ const juce::Identifier folderNameProperty ("folder_name");
 const juce::Identifier presetIndexProperty ("preset_index");
 
 const juce::String presetExtension (".vpre");
+
+/** Larger files are listed without reading their author, description and categories. */
+constexpr juce::int64 maxDescribedPresetSize = 1 << 20;
+
+std::string canonicalPath (const juce::File& folder)
+{
+    std::error_code error;
+    const auto path = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    return error ? folder.getFullPathName().toStdString() : path.string();
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
 
 juce::Identifier folderType (const juce::String& folderName)
 {
@@ -113,7 +131,6 @@ juce::ValueTree PresetManager::scanLibrary (const juce::String& folderPath, cons
         return folderNode;
 
     const auto isFactory = folderName == "Factory";
-    const auto files = folder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension);
 
     if (folderPath == factoryFolderPath)
     {
@@ -126,46 +143,72 @@ juce::ValueTree PresetManager::scanLibrary (const juce::String& folderPath, cons
         folderNode.appendChild (initialPatch, nullptr);
     }
 
-    for (const auto& file : files)
+    LibraryScan scan;
+    scan.isFactory = isFactory;
+    scan.visitedFolders.insert (canonicalPath (folder));
+    scanFolder (folder, folderNode, 0, scan);
+
+    if (isFactory && scan.presetsFound)
+        factoryPresetsFound = true;
+
+    sortFolder (folderNode);
+    return folderNode;
+}
+
+void PresetManager::scanFolder (const juce::File& folder, juce::ValueTree& node, int depth, LibraryScan& scan)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
     {
-        auto node = folderNode;
-        const auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (folder), "/", "");
+        if (++scan.entriesSeen > LibraryScan::maxEntries)
+            return;
 
-        for (const auto& part : parts)
+        const auto file = entry.getFile();
+        const auto name = file.getFileName();
+
+        if (file.isDirectory())
         {
-            if (! part.endsWith (presetExtension))
-            {
-                auto subfolder = node.getChildWithName (folderType (part));
-
-                if (! subfolder.isValid())
-                {
-                    subfolder = juce::ValueTree (folderType (part));
-                    node.appendChild (subfolder, nullptr);
-                }
-
-                subfolder.setProperty (folderNameProperty, part, nullptr);
-                node = subfolder;
+            // A link back up the library would otherwise be scanned again and again.
+            if (depth >= LibraryScan::maxDepth || ! scan.visitedFolders.insert (canonicalPath (file)).second)
                 continue;
+
+            auto subfolder = node.getChildWithName (folderType (name));
+            const auto isNew = ! subfolder.isValid();
+
+            if (isNew)
+                subfolder = juce::ValueTree (folderType (name));
+
+            scanFolder (file, subfolder, depth + 1, scan);
+
+            // Empty folders are left out.
+            if (subfolder.getNumChildren() > 0)
+            {
+                subfolder.setProperty (folderNameProperty, name, nullptr);
+
+                if (isNew)
+                    node.appendChild (subfolder, nullptr);
             }
 
-            juce::ValueTree presetNode (presetType);
-            presetNode.setProperty (pathProperty, file.getFullPathName(), nullptr);
-            presetNode.setProperty (nameProperty, part.dropLastCharacters (presetExtension.length()), nullptr);
-            presetNode.setProperty (factoryProperty, isFactory, nullptr);
+            continue;
+        }
 
-            if (isFactory)
-                factoryPresetsFound = true;
+        // Devices and pipes would block the read below.
+        if (! name.endsWith (presetExtension) || ! isRegularFile (file))
+            continue;
 
+        juce::ValueTree presetNode (presetType);
+        presetNode.setProperty (pathProperty, file.getFullPathName(), nullptr);
+        presetNode.setProperty (nameProperty, name.dropLastCharacters (presetExtension.length()), nullptr);
+        presetNode.setProperty (factoryProperty, scan.isFactory, nullptr);
+        scan.presetsFound = true;
+
+        if (file.getSize() <= maxDescribedPresetSize)
             if (const auto xml = juce::parseXML (file))
                 for (const auto& attribute : { authorProperty, categoriesProperty, descriptionProperty })
                     presetNode.setProperty (attribute, xml->getStringAttribute (attribute), nullptr);
 
-            node.appendChild (presetNode, nullptr);
-        }
+        node.appendChild (presetNode, nullptr);
     }
-
-    sortFolder (folderNode);
-    return folderNode;
 }
 
 void PresetManager::sortFolder (juce::ValueTree& folder)
@@ -200,21 +243,34 @@ void PresetManager::setInitialPatch (std::unique_ptr<juce::XmlElement> state)
     initialPatchState = std::move (state);
 }
 
+bool PresetManager::isInitialPatch (const Preset& preset)
+{
+    // Only the factory library's snapshot entry has no file behind it.
+    return preset.factory && preset.path.isEmpty() && preset.name == initialPatchName;
+}
+
 void PresetManager::loadPreset (int index)
 {
-    processor.aboutToLoadState (true, index == 0);
-
     std::unique_ptr<juce::XmlElement> xml;
     juce::String path;
     Preset loaded;
+    bool initialPatch = false;
+
+    {
+        // Without a factory library, index 0 is the first user preset.
+        const juce::ScopedLock sl (listLock);
+        initialPatch = index == 0 && ! presets.isEmpty() && isInitialPatch (presets.getFirst());
+    }
+
+    processor.aboutToLoadState (true, initialPatch);
 
     {
         const juce::ScopedLock sl (listLock);
 
-        if (index >= presets.size())
+        if (index < 0 || index >= presets.size())
             return;
 
-        if (index == 0 && initialPatchState != nullptr)
+        if (initialPatch && initialPatchState != nullptr)
         {
             currentPreset = presets.getFirst();
             xml = std::make_unique<juce::XmlElement> (*initialPatchState);
@@ -239,19 +295,26 @@ void PresetManager::loadPreset (int index)
         xml = juce::parseXML (juce::File (path));
 
     if (xml != nullptr)
-        applyPreset (*xml, loaded, index == 0);
+        applyPreset (*xml, loaded, initialPatch);
 }
 
-void PresetManager::applyPreset (juce::XmlElement& xml, const Preset& loaded, bool isInitialPatch)
+void PresetManager::applyPreset (juce::XmlElement& xml, const Preset& loaded, bool initialPatch)
 {
     xml.setTagName (xml.getTagName().toLowerCase());
 
     auto state = juce::ValueTree::fromXml (xml);
     updater->update (state);
-    replaceParameterState (parameters, state);
+
+    {
+        // The host may save or restore state on another thread; the tree is not theirs
+        // and ours at once. Parameter changes never wait for this lock, so holding it
+        // while the tree notifies them cannot deadlock.
+        const KolbrithProcessor::ScopedProcessLock lock (processor);
+        replaceParameterState (parameters, state);
+    }
 
     listeners.call ([&loaded] (Listener& l) { l.presetLoaded (loaded); });
-    processor.stateLoaded (true, isInitialPatch);
+    processor.stateLoaded (true, initialPatch);
 }
 
 bool PresetManager::loadPresetFile (const juce::File& file)

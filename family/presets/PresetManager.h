@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <set>
+#include <string>
+
 namespace kolbrith
 {
 class KolbrithProcessor;
@@ -70,11 +73,28 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
+    /** Whether the entry is the snapshot of the defaults rather than a file. */
+    static bool isInitialPatch (const Preset& preset);
+
     /** The name of the snapshot entry. */
     static constexpr const char* initialPatchName = "Initial Patch";
 
 private:
+    /** One library scan: each real folder once, however symbolic links lead back to it,
+        and within bounds, so a pathological library cannot stall the host. */
+    struct LibraryScan
+    {
+        static constexpr int maxDepth = 16;
+        static constexpr int maxEntries = 20000;
+
+        bool isFactory = false;
+        bool presetsFound = false;
+        int entriesSeen = 0;
+        std::set<std::string> visitedFolders;
+    };
+
     juce::ValueTree scanLibrary (const juce::String& folderPath, const juce::String& folderName);
+    static void scanFolder (const juce::File& folder, juce::ValueTree& node, int depth, LibraryScan& scan);
     static void sortFolder (juce::ValueTree& folder);
     void applyPreset (juce::XmlElement& xml, const Preset& loaded, bool isInitialPatch);
     static juce::PopupMenu buildMenu (const juce::ValueTree& folder);

@@ -21,8 +21,8 @@ KolbrithProcessor::~KolbrithProcessor()
     // First, so that nothing logs into a logger that is being destroyed.
     juce::Logger::setCurrentLogger (nullptr);
 
-    for (const auto& id : parameterIDs)
-        parameters.removeParameterListener (id, this);
+    for (const auto& handOver : handOvers)
+        parameters.removeParameterListener (handOver->parameterID, handOver.get());
 }
 
 //==============================================================================
@@ -67,11 +67,14 @@ int KolbrithProcessor::getCurrentProgram()
     return presetManager.getCurrentPreset().index;
 }
 
+bool KolbrithProcessor::programChangesAllowed() const noexcept
+{
+    return juce::Time::getMillisecondCounter() - lastStateRestoreTime.load() >= 1000;
+}
+
 void KolbrithProcessor::setCurrentProgram (int index)
 {
-    // Hosts re-send the program just after restoring a project; that must not
-    // overwrite the restored parameters.
-    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime.load() < 1000)
+    if (! programChangesAllowed())
         return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -89,8 +92,9 @@ void KolbrithProcessor::ProgramChange::timerCallback()
 {
     const auto index = pendingIndex.exchange (-1, std::memory_order_acquire);
 
-    if (index >= 0)
-        presets.loadPreset (index);
+    // A restore may have come between the request and now.
+    if (index >= 0 && processor.programChangesAllowed())
+        processor.presetManager.loadPreset (index);
 }
 
 void KolbrithProcessor::changeProgramName (int, const juce::String&) {}
@@ -98,7 +102,7 @@ void KolbrithProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock sl (processLock);
+    const ScopedProcessLock sl (*this);
 
     aboutToSaveState (false, false);
     parameters.state.setProperty ("preset_path", presetManager.getCurrentPreset().path, nullptr);
@@ -112,9 +116,10 @@ void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock sl (processLock);
+    const ScopedProcessLock sl (*this);
 
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
+    programChange.cancel();
 
     const auto xml = data != nullptr ? getXmlFromBinary (data, sizeInBytes) : nullptr;
 
@@ -161,6 +166,32 @@ void KolbrithProcessor::stateSaved (bool, bool) {}
 void KolbrithProcessor::stateLoaded (bool, bool) {}
 
 void KolbrithProcessor::parameterChanged (const juce::String&, float) {}
+
+void KolbrithProcessor::ParameterHandOver::parameterChanged (const juce::String&, float)
+{
+    pending.store (true, std::memory_order_release);
+    processor.anyParameterPending.store (true, std::memory_order_release);
+    processor.applyPendingParameterChanges();
+}
+
+void KolbrithProcessor::applyPendingParameterChanges() noexcept
+{
+    // A holder of the lock applies what arrived meanwhile when it releases it, so giving
+    // up here when the lock is taken loses nothing.
+    while (anyParameterPending.load (std::memory_order_acquire))
+    {
+        if (! processLock.tryEnter())
+            return;
+
+        anyParameterPending.store (false, std::memory_order_release);
+
+        for (const auto& handOver : handOvers)
+            if (handOver->pending.exchange (false, std::memory_order_acq_rel))
+                parameterChanged (handOver->parameterID, handOver->value.load (std::memory_order_relaxed));
+
+        processLock.exit();
+    }
+}
 
 //==============================================================================
 namespace
@@ -216,7 +247,13 @@ void KolbrithProcessor::addParameter (const juce::String& parameterID, const juc
     parameters.createAndAddParameter (
         std::make_unique<Parameter> (juce::ParameterID { parameterID, 1 }, name, range, defaultValue, attributes));
 
-    parameters.addParameterListener (parameterID, this);
+    // A second parameter with a taken ID is not created; the first keeps its listener.
+    if (! parameterIDs.contains (parameterID))
+        handOvers.push_back (
+            std::make_unique<ParameterHandOver> (*this, parameterID, *parameters.getRawParameterValue (parameterID)));
+    if (! parameterIDs.contains (parameterID))
+        parameters.addParameterListener (parameterID, handOvers.back().get());
+
     parameterIDs.add (parameterID);
 }
 } // namespace kolbrith

@@ -14,11 +14,18 @@ namespace kolbrith
     the settings file, the log, the lock that serialises processing with parameter
     changes and state calls, and the host answers every product gives alike.
 
+    Locking: a thread holding processLock may call into the parameter tree, never the
+    other way round. JUCE calls parameter listeners with its own parameter and tree
+    locks held, so a change only marks its parameter as pending and applies it if
+    processLock is free at that moment (a try, never a wait); otherwise whoever holds
+    the lock applies it when releasing it. Changes therefore land between blocks, and
+    no thread can wait for processLock while holding a lock another holder wants.
+
     A product derives from it, creates its parameters in its constructor, calls
     takeInitialPatchSnapshot() at the end of it and does its audio work in
     processAudioBlock(). The host's program list is the preset library.
 */
-class KolbrithProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class KolbrithProcessor : public juce::AudioProcessor
 {
 public:
     /** The updater migrates every stored tree before it is applied; it must outlive
@@ -58,8 +65,35 @@ public:
     /** The product's audio processing; processBlock() hands every block here. */
     virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
 
-    /** Called synchronously, on the changing thread, with the value in its own units. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A parameter change in the parameter's own units, always with processLock held:
+        on the changing thread when the lock is free, else on the thread releasing it. */
+    virtual void parameterChanged (const juce::String& parameterID, float newValue);
+
+    /** Holds processLock; on release, applies the parameter changes that arrived while it
+        was held. Use it wherever processLock is taken. */
+    class ScopedProcessLock
+    {
+    public:
+        explicit ScopedProcessLock (KolbrithProcessor& p) noexcept
+            : processor (p)
+        {
+            processor.processLock.enter();
+            processor.applyPendingParameterChanges();
+        }
+
+        ~ScopedProcessLock()
+        {
+            processor.processLock.exit();
+            processor.applyPendingParameterChanges();
+        }
+
+    private:
+        KolbrithProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedProcessLock)
+    };
+
+    /** Applies pending parameter changes if processLock can be had without waiting. */
+    void applyPendingParameterChanges() noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -102,10 +136,36 @@ protected:
     KolbrithLogger logger;
 
 private:
+    /** Hosts re-send the program just after restoring a project; such a change must not
+        overwrite the restored parameters, whenever it would be applied. */
+    bool programChangesAllowed() const noexcept;
+
     void addParameter (const juce::String& parameterID, const juce::String& name, juce::NormalisableRange<float> range,
                        float defaultValue, std::function<juce::String (float, int)> valueToText);
 
     juce::StringArray parameterIDs;
+
+    /** Listens to one parameter and hands its changes over as described above. */
+    class ParameterHandOver : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        ParameterHandOver (KolbrithProcessor& p, const juce::String& id, std::atomic<float>& rawValue)
+            : processor (p)
+            , parameterID (id)
+            , value (rawValue)
+        {
+        }
+
+        void parameterChanged (const juce::String&, float) override;
+
+        KolbrithProcessor& processor;
+        const juce::String parameterID;
+        std::atomic<float>& value;
+        std::atomic<bool> pending { false };
+    };
+
+    std::vector<std::unique_ptr<ParameterHandOver>> handOvers;
+    std::atomic<bool> anyParameterPending { false };
 
     /** Loads a program the host chose on another thread, on the message thread. Hosts
         may ask from their audio callback, so asking only stores the index; a timer on
@@ -113,8 +173,8 @@ private:
     class ProgramChange : private juce::Timer
     {
     public:
-        explicit ProgramChange (PresetManager& manager)
-            : presets (manager)
+        explicit ProgramChange (KolbrithProcessor& p)
+            : processor (p)
         {
             startTimer (40);
         }
@@ -123,14 +183,17 @@ private:
 
         void request (int index) noexcept { pendingIndex.store (index, std::memory_order_release); }
 
+        /** Forgets a requested change that has not been applied yet. */
+        void cancel() noexcept { pendingIndex.store (-1, std::memory_order_release); }
+
     private:
         void timerCallback() override;
 
-        PresetManager& presets;
+        KolbrithProcessor& processor;
         std::atomic<int> pendingIndex { -1 };
     };
 
-    ProgramChange programChange { presetManager };
+    ProgramChange programChange { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolbrithProcessor)
 };

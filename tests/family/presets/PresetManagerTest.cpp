@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using orvotest::TestLibrary;
 
 namespace
@@ -288,4 +290,62 @@ TEST (PresetManagerTest, FactoryFolderWithPresetsRaisesNoToast)
 
     const auto snapshot = processor.parameters.copyState();
     EXPECT_EQ (snapshot["version"].toString(), "1.5.4");
+}
+
+TEST (PresetManagerTest, WithoutAFactoryFolderTheFirstUserPresetLoadsItself)
+{
+    TestLibrary library;
+    library.factory.deleteRecursively();
+    library.addPreset (false, "Mine.vpre", presetWithGain);
+
+    DynamicEqAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    ASSERT_EQ (manager.getNumPresets(), 1);
+    ASSERT_EQ (manager.getPresetByIndex (0).name, "Mine");
+
+    manager.loadPreset (0);
+
+    EXPECT_EQ (manager.getCurrentPreset().name, "Mine");
+    EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -7.5f) << "the preset, not the initial patch";
+}
+
+// Symbolic links may point back up the library; each real folder is scanned once, and
+// only regular files are presets.
+TEST (PresetManagerTest, LinksIntoCyclesAndOddEntriesDoNotMultiplyOrStallTheScan)
+{
+    TestLibrary library;
+    library.addPreset (true, "Top.vpre");
+    library.addPreset (true, "Sub/Deep.vpre");
+    const auto link
+        = [] (const juce::File& target, const juce::File& at) { ASSERT_TRUE (target.createSymbolicLink (at, false)); };
+
+    link (library.factory, library.factory.getChildFile ("Sub/Back to top"));
+    link (library.factory.getChildFile ("Sub"), library.factory.getChildFile ("Sub/Itself"));
+    link (library.factory, library.factory.getChildFile ("Loop"));
+    link (library.factory.getChildFile ("Top.vpre"), library.factory.getChildFile ("Linked file.vpre"));
+    library.factory.getChildFile ("Folder.vpre").createDirectory();
+    library.factory.getChildFile ("Folder.vpre/Inside.vpre").replaceWithText ("<orvo version=\"1.5.4\"/>");
+    ASSERT_EQ (::mkfifo (library.factory.getChildFile ("Pipe.vpre").getFullPathName().toRawUTF8(), 0600), 0);
+
+    DynamicEqAudioProcessor processor;
+
+    EXPECT_EQ (presetNames (processor.presetManager).joinIntoString (","), "Initial Patch,Linked file,Top,Inside,Deep");
+}
+
+TEST (PresetManagerTest, ScanOfAPathologicalLibraryIsBounded)
+{
+    TestLibrary library;
+    auto folder = library.factory;
+
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        folder = folder.getChildFile ("d");
+        library.addPreset (true, folder.getRelativePathFrom (library.factory) + "/P" + juce::String (depth) + ".vpre");
+    }
+
+    DynamicEqAudioProcessor processor;
+    const auto count = processor.presetManager.getNumPresets();
+
+    EXPECT_GT (count, 8) << "ordinary nesting is scanned";
+    EXPECT_LT (count, 41) << "but not without limit";
 }

@@ -292,3 +292,47 @@ TEST (PluginStateTest, RestoreOnAnotherThreadDoesNotWaitForTheMessageThread)
 
     EXPECT_EQ (parameterValues (processor), parameterValues (source));
 }
+
+TEST (PluginStateTest, ProgramChangeAskedForBeforeARestoreNeverOverwritesIt)
+{
+    TestLibrary library;
+    library.addPreset (true, "Cut.vpre", "<orvo version=\"1.5.4\"><PARAM id=\"gain\" value=\"-6\"/></orvo>");
+
+    const auto gainOf = [] (Processor& p) { return p.parameters.getRawParameterValue ("gain")->load(); };
+
+    Processor source;
+    source.parameters.getParameter ("gain")->setValueNotifyingHost (
+        source.parameters.getParameter ("gain")->convertTo0to1 (3.0f));
+    const auto block = saveState (source);
+
+    // The host asks for a program from its audio thread, then restores the project
+    // before the message thread has applied the change.
+    {
+        Processor processor;
+        processor.pretendLastRestoreWas (5000);
+        std::thread host (
+            [&]
+            {
+                processor.setCurrentProgram (1);
+                restore (processor, block);
+            });
+        host.join();
+        orvotest::pumpMessages (200);
+
+        EXPECT_FLOAT_EQ (gainOf (processor), 3.0f) << "the restore dropped the pending program change";
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+    }
+
+    // The guard also holds when the change is applied, not only when it is asked for.
+    {
+        Processor processor;
+        processor.pretendLastRestoreWas (5000);
+        std::thread host ([&] { processor.setCurrentProgram (1); });
+        host.join();
+        processor.pretendLastRestoreWas (100);
+        orvotest::pumpMessages (200);
+
+        EXPECT_FLOAT_EQ (gainOf (processor), 0.0f);
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+    }
+}
