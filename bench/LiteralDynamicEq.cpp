@@ -69,89 +69,48 @@ void LiteralDynamicEq::design (Band& band) const
 
     for (auto* section : { &band.a, &band.b })
     {
+        // Trapezoidal state-variable section: prewarped frequency g, damping k, and the
+        // mix of input, band-pass and low-pass outputs that gives each cookbook response.
         const auto q = section == &band.a ? qA : qB;
-        const auto w0 = 6.283185307179586 * f / sampleRate;
-        const auto c = std::cos (w0);
-        const auto s = std::sin (w0);
-        const auto alpha = s / (2.0 * q);
-        double b0, b1, b2, a0, a1, a2;
+        auto g = std::tan (3.141592653589793 * f / sampleRate);
+        auto k = 1.0 / q;
+        double m0, m1, m2;
 
         switch (band.type)
         {
-            case 6:
-                b0 = (1 - c) / 2;
-                b1 = 1 - c;
-                b2 = (1 - c) / 2;
-                a0 = 1 + alpha;
-                a1 = -2 * c;
-                a2 = 1 - alpha;
-                break;
-            case 0:
-                b0 = (1 + c) / 2;
-                b1 = -(1 + c);
-                b2 = (1 + c) / 2;
-                a0 = 1 + alpha;
-                a1 = -2 * c;
-                a2 = 1 - alpha;
-                break;
-            case 2:
-                b0 = alpha;
-                b1 = 0;
-                b2 = -alpha;
-                a0 = 1 + alpha;
-                a1 = -2 * c;
-                a2 = 1 - alpha;
-                break;
-            case 4:
-                b0 = 1;
-                b1 = -2 * c;
-                b2 = 1;
-                a0 = 1 + alpha;
-                a1 = -2 * c;
-                a2 = 1 - alpha;
-                break;
+            case 6: m0 = 0, m1 = 0, m2 = 1; break;
+            case 0: m0 = 1, m1 = -k, m2 = -1; break;
+            case 2: m0 = 0, m1 = k, m2 = 0; break;
+            case 4: m0 = 1, m1 = -k, m2 = 0; break;
             case 3:
             {
                 const auto A = std::pow (10.0, band.gainDb / 40.0);
-                b0 = 1 + alpha * A;
-                b1 = -2 * c;
-                b2 = 1 - alpha * A;
-                a0 = 1 + alpha / A;
-                a1 = -2 * c;
-                a2 = 1 - alpha / A;
+                k = 1.0 / (q * A);
+                m0 = 1, m1 = k * (A * A - 1.0), m2 = 0;
                 break;
             }
             case 1:
             {
                 const auto A = std::pow (10.0, band.gainDb / 40.0);
-                const auto k = std::sqrt (A) * s / q;
-                b0 = A * ((A + 1) - (A - 1) * c + k);
-                b1 = 2 * A * ((A - 1) - (A + 1) * c);
-                b2 = A * ((A + 1) - (A - 1) * c - k);
-                a0 = (A + 1) + (A - 1) * c + k;
-                a1 = -2 * ((A - 1) + (A + 1) * c);
-                a2 = (A + 1) + (A - 1) * c - k;
+                g = g / std::sqrt (A);
+                m0 = 1, m1 = k * (A - 1.0), m2 = A * A - 1.0;
                 break;
             }
             default:
             {
                 const auto A = std::pow (10.0, band.gainDb / 40.0);
-                const auto k = std::sqrt (A) * s / q;
-                b0 = A * ((A + 1) + (A - 1) * c + k);
-                b1 = -2 * A * ((A - 1) + (A + 1) * c);
-                b2 = A * ((A + 1) + (A - 1) * c - k);
-                a0 = (A + 1) - (A - 1) * c + k;
-                a1 = 2 * ((A - 1) - (A + 1) * c);
-                a2 = (A + 1) - (A - 1) * c - k;
+                g = g * std::sqrt (A);
+                m0 = A * A, m1 = k * (1.0 - A) * A, m2 = 1.0 - A * A;
                 break;
             }
         }
 
-        section->b0 = b0 / a0;
-        section->b1 = b1 / a0;
-        section->b2 = b2 / a0;
-        section->a1 = a1 / a0;
-        section->a2 = a2 / a0;
+        section->a1 = 1.0 / (1.0 + g * (g + k));
+        section->a2 = g * section->a1;
+        section->a3 = g * section->a2;
+        section->m0 = m0;
+        section->m1 = m1;
+        section->m2 = m2;
     }
 }
 
@@ -159,12 +118,12 @@ double LiteralDynamicEq::filter (Band& band, double x) const
 {
     const auto run = [] (Section& s, double in)
     {
-        const auto y = s.b0 * in + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-        s.x2 = s.x1;
-        s.x1 = in;
-        s.y2 = s.y1;
-        s.y1 = y;
-        return y;
+        const auto v3 = in - s.s2;
+        const auto v1 = s.a1 * s.s1 + s.a2 * v3;
+        const auto v2 = s.s2 + s.a2 * s.s1 + s.a3 * v3;
+        s.s1 = 2.0 * v1 - s.s1;
+        s.s2 = 2.0 * v2 - s.s2;
+        return s.m0 * in + s.m1 * v1 + s.m2 * v2;
     };
 
     auto y = run (band.a, x);

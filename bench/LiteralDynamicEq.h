@@ -4,7 +4,7 @@
 
 /**
     The dynamic equaliser written out plainly from its formulas: every section of every
-    band is redesigned at every sample with its own sine, cosine and power of ten. It is
+    band is redesigned at every sample with its own tangent and power of ten. It is
     the reference the engine's speed is measured against and its output is compared to.
 */
 class LiteralDynamicEq
@@ -34,8 +34,8 @@ public:
 private:
     struct Section
     {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double a1 = 1, a2 = 0, a3 = 0, m0 = 1, m1 = 0, m2 = 0;
+        double s1 = 0, s2 = 0;
     };
 
     struct Band

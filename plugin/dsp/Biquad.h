@@ -16,26 +16,20 @@ enum class BiquadResponse
     highShelf
 };
 
-/** Normalised coefficients of one section (already divided by a0). */
+inline bool usesGain (BiquadResponse response) noexcept
+{
+    return response == BiquadResponse::peak || response == BiquadResponse::lowShelf
+           || response == BiquadResponse::highShelf;
+}
+
+/** Normalised coefficients of one section's transfer function (already divided by a0). */
 struct BiquadCoefficients
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
-    /** Designs a section with the cookbook formulas. */
+    /** The cookbook formulas, written plainly: the response every section realises. */
     static BiquadCoefficients design (BiquadResponse response, double frequency, double sampleRate, double q,
                                       double gainDb) noexcept;
-
-    /** The same design from precomputed parts: c and s are the cosine and sine of
-        2π·f/fs, A is 10^(gainDb/40) and sqrtA its square root (read by peak and
-        shelves only). Sections that
-        share a frequency share c and s, and A is recomputed only when the gain moves. */
-    static BiquadCoefficients designFromParts (BiquadResponse response, double c, double s, double q, double A,
-                                               double sqrtA) noexcept;
-
-    /** Both sections of a fourth-order band (low pass, high pass, band pass, notch), which
-        differ only in their Q, designed together. */
-    static void designPairFromParts (BiquadResponse response, double c, double s, double qA, double qB,
-                                     BiquadCoefficients& sectionA, BiquadCoefficients& sectionB) noexcept;
 
     /** Linear magnitude at a frequency; 0 where the expression is not a number. */
     double getMagnitude (double frequency, double sampleRate) const noexcept;
@@ -46,122 +40,109 @@ struct BiquadCoefficients
     }
 };
 
+/**
+    One section's coefficients in the trapezoidal state-variable form. The core is set
+    by the prewarped frequency g = tan(π·f/fs) and the damping k; its band-pass and
+    low-pass outputs, mixed with the input by m0, m1 and m2, give every cookbook
+    response exactly (the shelves move g by √A, the peak divides k by A).
+*/
+struct SvfCoefficients
+{
+    double a1 = 1.0, a2 = 0.0, a3 = 0.0;
+    double m0 = 1.0, m1 = 0.0, m2 = 0.0;
+    double g = 0.0, k = 1.0;
+
+    /** The design from its parts: g0 = tan(π·f/fs) before any shelf scaling, kOfQ = 1/q,
+        A = 10^(gainDb/40) and sqrtA its square root (read by peak and shelves only). */
+    static SvfCoefficients designFromParts (BiquadResponse response, double g0, double q, double kOfQ, double A,
+                                            double sqrtA) noexcept;
+
+    /** Both sections of a fourth-order band (low pass, high pass, band pass, notch), which
+        differ only in their damping, designed together. */
+    static void designPairFromParts (BiquadResponse response, double g, double kA, double kB, SvfCoefficients& sectionA,
+                                     SvfCoefficients& sectionB) noexcept;
+
+    /** The same section as a direct-form transfer function, for drawing its response. */
+    BiquadCoefficients toBiquad() const noexcept;
+
+    bool operator== (const SvfCoefficients& other) const noexcept
+    {
+        return a1 == other.a1 && a2 == other.a2 && a3 == other.a3 && m0 == other.m0 && m1 == other.m1 && m2 == other.m2;
+    }
+
+private:
+    void setCore (double newG, double newK, double a1Value) noexcept
+    {
+        g = newG;
+        k = newK;
+        a1 = a1Value;
+        a2 = g * a1;
+        a3 = g * a2;
+    }
+
+    void setMix (double mix0, double mix1, double mix2) noexcept
+    {
+        m0 = mix0;
+        m1 = mix1;
+        m2 = mix2;
+    }
+};
+
 // Inline: the per-sample modulation path designs through it.
-inline BiquadCoefficients BiquadCoefficients::designFromParts (BiquadResponse response, double c, double s, double q,
-                                                               double A, double sqrtA) noexcept
+inline SvfCoefficients SvfCoefficients::designFromParts (BiquadResponse response, double g0, double q, double kOfQ,
+                                                         double A, double sqrtA) noexcept
 {
-    // Where two coefficients share a numerator, one division serves both; halving and
-    // negation are exact, so every coefficient equals the plain formula's b/a0.
+    auto g = g0;
+    auto k = kOfQ;
+
+    if (response == BiquadResponse::peak)
+        k = 1.0 / (q * A);
+    else if (response == BiquadResponse::lowShelf)
+        g = g0 / sqrtA;
+    else if (response == BiquadResponse::highShelf)
+        g = g0 * sqrtA;
+
+    SvfCoefficients c;
+    c.setCore (g, k, 1.0 / (1.0 + g * (g + k)));
+
     switch (response)
     {
-        case BiquadResponse::lowPass:
-        {
-            const auto alpha = s / (2.0 * q);
-            const auto a0 = 1.0 + alpha;
-            const auto b1 = (1.0 - c) / a0;
-            return { b1 * 0.5, b1, b1 * 0.5, (-2.0 * c) / a0, (1.0 - alpha) / a0 };
-        }
-
-        case BiquadResponse::highPass:
-        {
-            const auto alpha = s / (2.0 * q);
-            const auto a0 = 1.0 + alpha;
-            const auto b0 = (1.0 + c) / a0;
-            return { b0 * 0.5, -b0, b0 * 0.5, (-2.0 * c) / a0, (1.0 - alpha) / a0 };
-        }
-
-        case BiquadResponse::bandPass:
-        {
-            const auto alpha = s / (2.0 * q);
-            const auto a0 = 1.0 + alpha;
-            const auto b0 = alpha / a0;
-            return { b0, 0.0 / a0, -b0, (-2.0 * c) / a0, (1.0 - alpha) / a0 };
-        }
-
-        case BiquadResponse::notch:
-        {
-            const auto alpha = s / (2.0 * q);
-            const auto a0 = 1.0 + alpha;
-            const auto b0 = 1.0 / a0;
-            const auto a1 = (-2.0 * c) / a0;
-            return { b0, a1, b0, a1, (1.0 - alpha) / a0 };
-        }
-
-        case BiquadResponse::peak:
-        {
-            const auto alpha = s / (2.0 * q);
-            const auto alphaOverA = alpha / A;
-            const auto a0 = 1.0 + alphaOverA;
-            BiquadCoefficients k;
-            dividePair (1.0 + alpha * A, a0, -2.0 * c, a0, k.b0, k.b1);
-            dividePair (1.0 - alpha * A, a0, 1.0 - alphaOverA, a0, k.b2, k.a2);
-            k.a1 = k.b1;
-            return k;
-        }
-
-        case BiquadResponse::lowShelf:
-        {
-            const auto k = sqrtA * s / q;
-            const auto a0 = (A + 1.0) + (A - 1.0) * c + k;
-            BiquadCoefficients r;
-            dividePair (A * ((A + 1.0) - (A - 1.0) * c + k), a0, 2.0 * A * ((A - 1.0) - (A + 1.0) * c), a0, r.b0, r.b1);
-            dividePair (A * ((A + 1.0) - (A - 1.0) * c - k), a0, -2.0 * ((A - 1.0) + (A + 1.0) * c), a0, r.b2, r.a1);
-            r.a2 = ((A + 1.0) + (A - 1.0) * c - k) / a0;
-            return r;
-        }
-
+        case BiquadResponse::lowPass: c.setMix (0.0, 0.0, 1.0); break;
+        case BiquadResponse::highPass: c.setMix (1.0, -k, -1.0); break;
+        case BiquadResponse::bandPass: c.setMix (0.0, k, 0.0); break;
+        case BiquadResponse::notch: c.setMix (1.0, -k, 0.0); break;
+        case BiquadResponse::peak: c.setMix (1.0, k * (A * A - 1.0), 0.0); break;
+        case BiquadResponse::lowShelf: c.setMix (1.0, k * (A - 1.0), A * A - 1.0); break;
         case BiquadResponse::highShelf:
-        default:
-        {
-            const auto k = sqrtA * s / q;
-            const auto a0 = (A + 1.0) - (A - 1.0) * c + k;
-            BiquadCoefficients r;
-            dividePair (A * ((A + 1.0) + (A - 1.0) * c + k), a0, -2.0 * A * ((A - 1.0) + (A + 1.0) * c), a0, r.b0,
-                        r.b1);
-            dividePair (A * ((A + 1.0) + (A - 1.0) * c - k), a0, 2.0 * ((A - 1.0) - (A + 1.0) * c), a0, r.b2, r.a1);
-            r.a2 = ((A + 1.0) - (A - 1.0) * c - k) / a0;
-            return r;
-        }
+        default: c.setMix (A * A, k * (1.0 - A) * A, 1.0 - A * A); break;
     }
+
+    return c;
 }
 
-inline void BiquadCoefficients::designPairFromParts (BiquadResponse response, double c, double s, double qA, double qB,
-                                                     BiquadCoefficients& a, BiquadCoefficients& b) noexcept
+inline void SvfCoefficients::designPairFromParts (BiquadResponse response, double g, double kA, double kB,
+                                                  SvfCoefficients& a, SvfCoefficients& b) noexcept
 {
-    double alphaA, alphaB;
-    dividePair (s, 2.0 * qA, s, 2.0 * qB, alphaA, alphaB);
-    const auto a0A = 1.0 + alphaA, a0B = 1.0 + alphaB;
-
-    dividePair (-2.0 * c, a0A, -2.0 * c, a0B, a.a1, b.a1);
-    dividePair (1.0 - alphaA, a0A, 1.0 - alphaB, a0B, a.a2, b.a2);
+    double a1A, a1B;
+    dividePair (1.0, 1.0 + g * (g + kA), 1.0, 1.0 + g * (g + kB), a1A, a1B);
+    a.setCore (g, kA, a1A);
+    b.setCore (g, kB, a1B);
 
     switch (response)
     {
         case BiquadResponse::highPass:
-        {
-            double nA, nB;
-            dividePair (1.0 + c, a0A, 1.0 + c, a0B, nA, nB);
-            a.b0 = a.b2 = nA * 0.5;
-            a.b1 = -nA;
-            b.b0 = b.b2 = nB * 0.5;
-            b.b1 = -nB;
+            a.setMix (1.0, -kA, -1.0);
+            b.setMix (1.0, -kB, -1.0);
             return;
-        }
 
         case BiquadResponse::bandPass:
-            dividePair (alphaA, a0A, alphaB, a0B, a.b0, b.b0);
-            a.b1 = std::copysign (0.0, a0A);
-            b.b1 = std::copysign (0.0, a0B);
-            a.b2 = -a.b0;
-            b.b2 = -b.b0;
+            a.setMix (0.0, kA, 0.0);
+            b.setMix (0.0, kB, 0.0);
             return;
 
         case BiquadResponse::notch:
-            dividePair (1.0, a0A, 1.0, a0B, a.b0, b.b0);
-            a.b2 = a.b0;
-            b.b2 = b.b0;
-            a.b1 = a.a1;
-            b.b1 = b.a1;
+            a.setMix (1.0, -kA, 0.0);
+            b.setMix (1.0, -kB, 0.0);
             return;
 
         case BiquadResponse::lowPass:
@@ -169,41 +150,41 @@ inline void BiquadCoefficients::designPairFromParts (BiquadResponse response, do
         case BiquadResponse::lowShelf:
         case BiquadResponse::highShelf:
         default:
-        {
-            double nA, nB;
-            dividePair (1.0 - c, a0A, 1.0 - c, a0B, nA, nB);
-            a.b0 = a.b2 = nA * 0.5;
-            a.b1 = nA;
-            b.b0 = b.b2 = nB * 0.5;
-            b.b1 = nB;
+            a.setMix (0.0, 0.0, 1.0);
+            b.setMix (0.0, 0.0, 1.0);
             return;
-        }
     }
 }
 
-/** One second-order section in direct form I, all in double precision. */
+/**
+    One second-order section, all in double precision, as a trapezoidal state-variable
+    filter. Its static response equals the cookbook biquad's, but its two states are
+    the integrators' memories rather than past samples, so when the coefficients change
+    at every sample the output stays within the responses it moves between; a direct
+    form's memory does not fit new coefficients and can ring tens of decibels above both.
+*/
 class Biquad
 {
 public:
-    /** Recomputes the coefficients; the filter memory is kept. */
+    /** Designs the section for these settings; the filter memory is kept. */
     void setup (BiquadResponse newResponse, double newFrequency, double newSampleRate, double newQ,
                 double newGainDb) noexcept;
 
     double processSample (double x) noexcept { return processSample (x, c); }
 
     /** Filters with another section's coefficients and this section's memory. */
-    double processSample (double x, const BiquadCoefficients& k) noexcept
+    double processSample (double x, const SvfCoefficients& k) noexcept
     {
-        const auto y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
+        const auto v3 = x - s2;
+        const auto v1 = k.a1 * s1 + k.a2 * v3;
+        const auto v2 = s2 + k.a2 * s1 + k.a3 * v3;
+        s1 = 2.0 * v1 - s1;
+        s2 = 2.0 * v2 - s2;
+        return k.m0 * x + k.m1 * v1 + k.m2 * v2;
     }
 
     /** Takes coefficients designed elsewhere for these settings. */
-    void setDesign (const BiquadCoefficients& coefficients, BiquadResponse newResponse, double newFrequency,
+    void setDesign (const SvfCoefficients& coefficients, BiquadResponse newResponse, double newFrequency,
                     double newSampleRate, double newQ, double newGainDb) noexcept
     {
         c = coefficients;
@@ -215,10 +196,10 @@ public:
     }
 
     /** Clears the filter memory. */
-    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+    void reset() noexcept { s1 = s2 = 0.0; }
 
-    const BiquadCoefficients& getCoefficients() const noexcept { return c; }
-    double getMagnitude (double f) const noexcept { return c.getMagnitude (f, sampleRate); }
+    const SvfCoefficients& getCoefficients() const noexcept { return c; }
+    double getMagnitude (double f) const noexcept { return c.toBiquad().getMagnitude (f, sampleRate); }
 
     BiquadResponse getResponse() const noexcept { return response; }
     double getFrequency() const noexcept { return frequency; }
@@ -227,8 +208,8 @@ public:
     double getGainDb() const noexcept { return gainDb; }
 
 private:
-    BiquadCoefficients c;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    SvfCoefficients c;
+    double s1 = 0.0, s2 = 0.0;
     BiquadResponse response = BiquadResponse::peak;
     double frequency = 1000.0, sampleRate = 44100.0, q = 0.7071067811865476, gainDb = 0.0;
 };

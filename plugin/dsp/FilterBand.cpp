@@ -143,48 +143,41 @@ void FilterBand::recompute (bool publishNow) noexcept
 {
     const auto designFrequency = std::min (frequency, maxDesignFrequency);
 
-    // Both sections share the frequency, so they share one sine and cosine, which stay
-    // valid while only the Q or the gain moves.
+    // Both sections share the frequency, so they share one tangent, which stays valid
+    // while only the Q or the gain moves.
     if (! (designFrequency == cachedFrequency && sampleRate == cachedSampleRate))
     {
-        const auto w0 = 6.283185307179586 * designFrequency / sampleRate;
-        cachedCos = std::cos (w0);
-        cachedSin = std::sin (w0);
+        cachedG = std::tan (3.141592653589793 * designFrequency / sampleRate);
         cachedFrequency = designFrequency;
         cachedSampleRate = sampleRate;
     }
 
-    const auto c = cachedCos;
-    const auto s = cachedSin;
-
-    if (response == BiquadResponse::peak || response == BiquadResponse::lowShelf
-        || response == BiquadResponse::highShelf)
+    if (usesGain (response) && ! (gainDb == cachedGainDb))
     {
-        if (! (gainDb == cachedGainDb))
-        {
-            cachedA = std::pow (10.0, gainDb / 40.0);
-            cachedSqrtA = std::sqrt (cachedA);
-            cachedGainDb = gainDb;
-        }
+        cachedA = std::pow (10.0, gainDb / 40.0);
+        cachedSqrtA = std::sqrt (cachedA);
+        cachedGainDb = gainDb;
+    }
+
+    if (! (q == cachedQ))
+    {
+        std::tie (cachedQA, cachedQB) = splitQ (q);
+        dividePair (1.0, cachedQA, 1.0, cachedQB, cachedKA, cachedKB);
+        cachedK = 1.0 / q;
+        cachedQ = q;
     }
 
     if (fourthOrder)
     {
-        if (! (q == cachedQ))
-        {
-            std::tie (cachedQA, cachedQB) = splitQ (q);
-            cachedQ = q;
-        }
-
-        BiquadCoefficients designA, designB;
-        BiquadCoefficients::designPairFromParts (response, c, s, cachedQA, cachedQB, designA, designB);
+        SvfCoefficients designA, designB;
+        SvfCoefficients::designPairFromParts (response, cachedG, cachedKA, cachedKB, designA, designB);
         sectionA.setDesign (designA, response, designFrequency, sampleRate, cachedQA, gainDb);
         sectionB.setDesign (designB, response, designFrequency, sampleRate, cachedQB, gainDb);
     }
     else
     {
-        sectionA.setDesign (BiquadCoefficients::designFromParts (response, c, s, q, cachedA, cachedSqrtA), response,
-                            designFrequency, sampleRate, q, gainDb);
+        sectionA.setDesign (SvfCoefficients::designFromParts (response, cachedG, q, cachedK, cachedA, cachedSqrtA),
+                            response, designFrequency, sampleRate, q, gainDb);
     }
 
     if (publishNow)
@@ -196,8 +189,8 @@ void FilterBand::recompute (bool publishNow) noexcept
 void FilterBand::publish() noexcept
 {
     FilterResponse snapshot;
-    snapshot.sections
-        = { sectionA.getCoefficients(), fourthOrder ? sectionB.getCoefficients() : BiquadCoefficients {} };
+    snapshot.sections = { sectionA.getCoefficients().toBiquad(),
+                          fourthOrder ? sectionB.getCoefficients().toBiquad() : BiquadCoefficients {} };
     snapshot.numSections = fourthOrder ? 2 : 1;
     snapshot.sampleRate = sampleRate;
     published.publish (snapshot);

@@ -28,8 +28,8 @@ enum class BandSetting
 };
 
 /**
-    One equaliser band: a peak or shelf as one biquad, or a high pass, low pass, band
-    pass or notch as two biquads in series with the Q split between them.
+    One equaliser band: a peak or shelf as one second-order section, or a high pass, low
+    pass, band pass or notch as two sections in series with the Q split between them.
 
     Settings are changed by the thread that owns the band (under the processor's lock);
     getMagnitude() and getResponse() may be called from any thread.
@@ -157,8 +157,8 @@ private:
 
     // Parts of the design that change more rarely than the frequency.
     double cachedGainDb = std::nan (""), cachedA = 1.0, cachedSqrtA = 1.0;
-    double cachedQ = std::nan (""), cachedQA = 0.0, cachedQB = 0.0;
-    double cachedFrequency = std::nan (""), cachedSampleRate = std::nan (""), cachedCos = 1.0, cachedSin = 0.0;
+    double cachedQ = std::nan (""), cachedQA = 0.0, cachedQB = 0.0, cachedK = 1.0, cachedKA = 1.0, cachedKB = 1.0;
+    double cachedFrequency = std::nan (""), cachedSampleRate = std::nan (""), cachedG = 0.0;
 
     Biquad sectionA, sectionB;
     PublishedFilterResponse published;
