@@ -252,3 +252,132 @@ TEST (OfflineRendererTest, PresetsByNameOrFileWithCloseNamesForTypos)
 
     EXPECT_TRUE (renderer.applyPreset ("/no/such/file.vpre").getErrorMessage().contains ("no such file"));
 }
+
+namespace
+{
+/** A 32-bit integer PCM WAV file, which JUCE's writer cannot make. */
+juce::File writeInt32Wav (const juce::File& file, const juce::AudioBuffer<float>& audio, int sampleRate)
+{
+    const auto channels = audio.getNumChannels();
+    const auto dataBytes = audio.getNumSamples() * channels * 4;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt (sampleRate);
+    out.writeInt (sampleRate * channels * 4);
+    out.writeShort ((short) (channels * 4));
+    out.writeShort (32);
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            out.writeInt ((int) std::lround (audio.getSample (ch, i) * 2147483647.0));
+
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** Renders with the input's depth (no --bit-depth) and returns the summary's messages. */
+juce::String messagesOf (const juce::File& input, const juce::File& output,
+                         const std::vector<RenderOptions::Setting>& settings, int& outputBits)
+{
+    auto options = optionsFor (input, output);
+    options.bitDepth.reset();
+
+    DynamicEqAudioProcessor processor;
+    OfflineRenderer renderer (processor);
+    renderer.applySettings (settings);
+    OfflineRenderer::Summary summary;
+
+    if (const auto result = renderer.render (options, summary); result.failed())
+        return "failed: " + result.getErrorMessage();
+
+    outputBits = summary.bitDepth;
+    return summary.messages.joinIntoString ("\n");
+}
+} // namespace
+
+// Integer outputs clip what goes above full scale; a render that clips says so and how
+// to avoid it, and a change of sample format is never silent.
+TEST (OfflineRendererTest, ClippingAndFormatChangesAreReported)
+{
+    orvotest::TestLibrary library;
+    AudioFolder audio;
+    auto loud = testSignal (2, 24000);
+    loud.applyGain (2.0f);
+    const auto in16 = audio.write ("in16.wav", loud, 48000.0, 16);
+    const auto in32f = audio.write ("in32f.wav", loud, 48000.0, 32);
+    const auto in32i = writeInt32Wav (audio.folder.getChildFile ("in32i.wav"), testSignal (2, 24000), 48000);
+    const std::vector<RenderOptions::Setting> boost { { "type", 1.0f }, { "gain", 18.0f }, { "frequency", 2000.0f } };
+
+    struct Case
+    {
+        const char* what;
+        juce::File input;
+        const char* output;
+        std::vector<RenderOptions::Setting> settings;
+        int expectedBits;
+        std::vector<const char*> contains, absent;
+    };
+
+    const Case cases[] = {
+        { "16-bit boosted",
+          in16,
+          "a.wav",
+          boost,
+          16,
+          { "warning: ", " samples clipped at full scale in the 16-bit output", "use --bit-depth 32f",
+            "--set output=-" },
+          { "note:" } },
+        { "16-bit into FLAC", in16, "b.flac", boost, 16, { "write a .wav file with --bit-depth 32f" }, {} },
+        { "float keeps its headroom", in32f, "c.wav", boost, 32, {}, { "warning", "note" } },
+        { "float into FLAC",
+          in32f,
+          "d.flac",
+          {},
+          24,
+          { "note: the input is 32-bit float, which FLAC file output cannot hold; writing 24-bit" },
+          {} },
+        { "32-bit integer",
+          in32i,
+          "e.wav",
+          {},
+          32,
+          { "note: the input is 32-bit integer; writing 32-bit float" },
+          { "warning" } },
+        { "quiet 16-bit",
+          audio.write ("quiet.wav", testSignal (1, 4800), 48000.0, 16),
+          "f.wav",
+          {},
+          16,
+          {},
+          { "warning", "note" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        int bits = 0;
+        const auto messages = messagesOf (c.input, audio.folder.getChildFile (c.output), c.settings, bits);
+        EXPECT_EQ (bits, c.expectedBits) << c.what << ": " << messages;
+
+        for (const auto* text : c.contains)
+            EXPECT_TRUE (messages.contains (text)) << c.what << ": \"" << text << "\" missing from\n" << messages;
+
+        for (const auto* text : c.absent)
+            EXPECT_FALSE (messages.contains (text)) << c.what << ": \"" << text << "\" in\n" << messages;
+    }
+
+    // The suggested output gain really brings the render under full scale.
+    int bits = 0;
+    const auto warning = messagesOf (in16, audio.folder.getChildFile ("g.wav"), boost, bits);
+    const auto suggested = warning.fromFirstOccurrenceOf ("--set output=", false, false).getFloatValue();
+    auto settings = boost;
+    settings.push_back ({ "output", suggested });
+    EXPECT_EQ (messagesOf (in16, audio.folder.getChildFile ("h.wav"), settings, bits), "")
+        << "with output " << suggested;
+}

@@ -10,8 +10,20 @@ namespace
 {
 std::atomic<bool> interrupted { false };
 
+/** Set while a render may have a temporary file on disk: then a signal asks the render
+    loop to stop and clean up; at any other time there is nothing to clean up, so the
+    program ends at once, wherever it is (scanning the library, loading a preset). */
+std::atomic<bool> rendering { false };
+
 void onSignal (int)
 {
+    if (! rendering.load())
+    {
+        constexpr char message[] = "orvo-render: cancelled\n";
+        [[maybe_unused]] const auto written = ::write (STDERR_FILENO, message, sizeof (message) - 1);
+        ::_exit (130);
+    }
+
     interrupted = true;
 }
 
@@ -155,7 +167,9 @@ int main (int argc, char* argv[])
                 bar (fraction);
         };
 
+    rendering = true;
     const auto result = renderer.render (*options, summary, progress, &interrupted);
+    rendering = false;
 
     // Short files finish before a bar means anything; it is cleared either way.
     if (showProgress && bar.lastPercent >= 0)
@@ -163,6 +177,9 @@ int main (int argc, char* argv[])
 
     if (result.failed())
         return interrupted ? (fail (result.getErrorMessage()), 130) : fail (result.getErrorMessage());
+
+    for (const auto& message : summary.messages)
+        std::cerr << "orvo-render: " << message << std::endl;
 
     std::cout << "orvo-render: " << options->output.getFileName() << ": " << summary.describe() << std::endl;
     return 0;

@@ -200,24 +200,11 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
                                    + "\" (use .wav, .aiff or .flac)");
 
     const auto isWav = extension == ".wav";
-    auto bitDepth = options.bitDepth.value_or ((int) reader->bitsPerSample);
+    int bitDepth = 0;
+    juce::String depthNote;
 
-    if (bitDepth == 32 && ! isWav)
-    {
-        if (options.bitDepth)
-            return juce::Result::fail ("32-bit float output needs a .wav file; use --bit-depth 16 or 24");
-
-        bitDepth = 24;
-    }
-
-    if (! format->getPossibleBitDepths().contains (bitDepth))
-    {
-        if (options.bitDepth)
-            return juce::Result::fail (juce::String (bitDepth) + "-bit output is not possible for "
-                                       + format->getFormatName());
-
-        bitDepth = 24;
-    }
+    if (const auto result = chooseBitDepth (options, *reader, *format, isWav, bitDepth, depthNote); result.failed())
+        return result;
 
     const auto folder = options.output.getParentDirectory();
 
@@ -268,6 +255,10 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     summary = {};
+
+    if (depthNote.isNotEmpty())
+        summary.messages.add ("note: " + depthNote);
+
     summary.sampleRate = reader->sampleRate;
     summary.channels = numChannels;
     summary.bitDepth = bitDepth;
@@ -299,6 +290,9 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         processor.processBlock (block, midi);
         summary.out.add (block, numChannels, n);
 
+        if (bitDepth != 32)
+            summary.clippedSamples += countClipped (block, numChannels, n);
+
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
             return juce::Result::fail ("writing \"" + options.output.getFullPathName() + "\" failed (disk full?)");
 
@@ -313,5 +307,83 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         return juce::Result::fail ("cannot replace \"" + options.output.getFullPathName() + "\"");
 
     summary.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+
+    if (summary.clippedSamples > 0)
+        summary.messages.add ("warning: " + describeClipping (summary, isWav));
+
     return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::chooseBitDepth (const RenderOptions& options, const juce::AudioFormatReader& reader,
+                                              juce::AudioFormat& format, bool isWav, int& bitDepth, juce::String& note)
+{
+    const auto possible
+        = [&format, isWav] (int bits) { return bits == 32 ? isWav : format.getPossibleBitDepths().contains (bits); };
+
+    if (options.bitDepth)
+    {
+        bitDepth = *options.bitDepth;
+
+        if (bitDepth == 32 && ! isWav)
+            return juce::Result::fail ("32-bit float output needs a .wav file; use --bit-depth 16 or 24");
+
+        if (! possible (bitDepth))
+            return juce::Result::fail (juce::String (bitDepth) + "-bit output is not possible for "
+                                       + format.getFormatName());
+
+        return juce::Result::ok();
+    }
+
+    const auto inputBits = (int) reader.bitsPerSample;
+    const auto inputKind = juce::String (inputBits) + "-bit " + (reader.usesFloatingPointData ? "float" : "integer");
+
+    if (! possible (inputBits))
+    {
+        bitDepth = 24;
+        note = "the input is " + inputKind + ", which " + format.getFormatName() + " output cannot hold; writing 24-bit"
+               + (inputBits == 32 ? " (a .wav output keeps 32-bit float)" : "");
+    }
+    else
+    {
+        bitDepth = inputBits;
+
+        // 32-bit output is always float: the writer has no 32-bit integer format.
+        if (inputBits == 32 && ! reader.usesFloatingPointData)
+            note = "the input is 32-bit integer; writing 32-bit float, which holds every value it can";
+    }
+
+    return juce::Result::ok();
+}
+
+juce::int64 OfflineRenderer::countClipped (const juce::AudioBuffer<float>& block, int numChannels, int numSamples)
+{
+    juce::int64 clipped = 0;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* data = block.getReadPointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            clipped += std::abs (data[i]) > 1.0f ? 1 : 0;
+    }
+
+    return clipped;
+}
+
+juce::String OfflineRenderer::describeClipping (const Summary& summary, bool isWav) const
+{
+    auto text = juce::String (summary.clippedSamples) + " sample" + (summary.clippedSamples == 1 ? "" : "s")
+                + " clipped at full scale in the " + juce::String (summary.bitDepth) + "-bit output (peak "
+                + decibels (summary.out.peak) + "); to keep them, " + (isWav ? "use" : "write a .wav file with")
+                + " --bit-depth 32f";
+
+    // The output gain scales the result alone (the detector is before it), so lowering it
+    // by the peak's excess brings every sample under full scale.
+    const auto output = processor.parameters.getRawParameterValue ("output")->load();
+    const auto safe = std::floor ((output - juce::Decibels::gainToDecibels (summary.out.peak)) * 10.0f - 0.5f) / 10.0f;
+
+    if (safe >= processor.parameters.getParameterRange ("output").start)
+        text << " or lower the output with --set output=" << juce::String (safe, 1);
+
+    return text;
 }

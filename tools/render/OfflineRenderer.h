@@ -32,6 +32,10 @@ public:
         int bitDepth = 0;
         Levels in, out;
         double elapsedSeconds = 0.0;
+        /** Samples above full scale, counted for integer outputs, which clip them. */
+        juce::int64 clippedSamples = 0;
+        /** "note: …" on how the output's format was chosen, "warning: …" on clipping. */
+        juce::StringArray messages;
 
         /** One line: duration, levels in and out, time taken and speed. */
         juce::String describe() const;
@@ -54,6 +58,11 @@ public:
     juce::StringArray findCloseNames (const juce::String& text) const;
 
 private:
+    static juce::Result chooseBitDepth (const RenderOptions& options, const juce::AudioFormatReader& reader,
+                                        juce::AudioFormat& format, bool isWav, int& bitDepth, juce::String& note);
+    static juce::int64 countClipped (const juce::AudioBuffer<float>& block, int numChannels, int numSamples);
+    juce::String describeClipping (const Summary& summary, bool isWav) const;
+
     DynamicEqAudioProcessor& processor;
     juce::AudioFormatManager formats;
 };
