@@ -249,10 +249,11 @@ void KolbrithProcessor::addParameter (const juce::String& parameterID, const juc
 
     // A second parameter with a taken ID is not created; the first keeps its listener.
     if (! parameterIDs.contains (parameterID))
+    {
         handOvers.push_back (
             std::make_unique<ParameterHandOver> (*this, parameterID, *parameters.getRawParameterValue (parameterID)));
-    if (! parameterIDs.contains (parameterID))
         parameters.addParameterListener (parameterID, handOvers.back().get());
+    }
 
     parameterIDs.add (parameterID);
 }
