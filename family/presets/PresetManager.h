@@ -20,7 +20,9 @@ class ToastManager;
 
     The tree, the menu and loading belong to the message thread. The flat list and the
     current preset are also read by the host's program and state calls on other
-    threads, so they sit behind a short lock of their own.
+    threads, so they sit behind a short lock of their own. Applying a preset replaces
+    the parameter state under the processor's lock, as a host's state calls do, so the
+    two never change the parameter tree at once.
 */
 class PresetManager
 {
