@@ -1,0 +1,161 @@
+#include "family/lookandfeel/KolbrithLookAndFeel.h"
+#include "family/lookandfeel/ThemeColourIds.h"
+#include "widgets/panels/Panel.h"
+
+#include <KolbrithBinary.h>
+#include <TeskBinary.h>
+
+#include <iostream>
+
+// orvo-gallery OUT_DIR: renders the editor's widgets in every theme into PNG files,
+// without a window or a display, so they can be looked at and compared.
+
+namespace
+{
+const juce::StringArray themes { "Default", "Light", "Neon" };
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** Lays the given components out in a column on a background and snapshots it. */
+class Sheet : public juce::Component
+{
+public:
+    explicit Sheet (juce::LookAndFeel& laf) { setLookAndFeel (&laf); }
+    ~Sheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (kolbrith::backgroundColourId)); }
+};
+
+/** Every icon of both resource modules, drawn in the theme's text colour. */
+class IconSheet : public juce::Component
+{
+public:
+    IconSheet()
+    {
+        const std::pair<const char*, int> icons[] = {
+            { KolbrithBinary::chevronleft_svg, KolbrithBinary::chevronleft_svgSize },
+            { KolbrithBinary::chevronright_svg, KolbrithBinary::chevronright_svgSize },
+            { KolbrithBinary::cog_svg, KolbrithBinary::cog_svgSize },
+            { KolbrithBinary::poweroff_svg, KolbrithBinary::poweroff_svgSize },
+            { KolbrithBinary::question_svg, KolbrithBinary::question_svgSize },
+            { KolbrithBinary::save_svg, KolbrithBinary::save_svgSize },
+            { KolbrithBinary::syncalt_svg, KolbrithBinary::syncalt_svgSize },
+            { TeskBinary::check_svg, TeskBinary::check_svgSize },
+            { TeskBinary::tablelist_svg, TeskBinary::tablelist_svgSize },
+            { TeskBinary::folder_svg, TeskBinary::folder_svgSize },
+        };
+
+        for (const auto& [data, size] : icons)
+            drawables.push_back (juce::Drawable::createFromImageData (data, (size_t) size));
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (findColour (kolbrith::backgroundColourId));
+
+        for (size_t i = 0; i < drawables.size(); ++i)
+        {
+            auto icon = drawables[i]->createCopy();
+            icon->replaceColour (juce::Colours::black, findColour (kolbrith::textColourId));
+            icon->drawWithin (g, juce::Rectangle<float> (10.0f + 60.0f * (float) i, 10.0f, 40.0f, 40.0f),
+                              juce::RectanglePlacement::centred, 1.0f);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::Drawable>> drawables;
+};
+
+void renderTheme (const juce::String& theme, const juce::File& folder)
+{
+    kolbrith::KolbrithLookAndFeel lookAndFeel;
+    lookAndFeel.loadTheme (theme);
+
+    // As in the editor: the shared look and feel is JUCE's default, which is where fonts
+    // find their typeface.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    const juce::ScopeGuard restoreDefault { [] { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); } };
+
+    const auto save = [&] (juce::Component& component, const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name + "-" + theme + ".png");
+
+        if (! writePng (component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f), file))
+            std::cerr << "orvo-gallery: cannot write " << file.getFullPathName() << std::endl;
+    };
+
+    {
+        IconSheet icons;
+        icons.setLookAndFeel (&lookAndFeel);
+        icons.setSize (600, 60);
+        save (icons, "icons");
+        icons.setLookAndFeel (nullptr);
+    }
+
+    for (const auto enabled : { true, false })
+    {
+        const juce::String state = enabled ? "enabled" : "disabled";
+
+        Sheet sheet (lookAndFeel);
+        sheet.setSize (360, 220);
+
+        tesk::Panel panel;
+        panel.setName ("Filter");
+        panel.setBounds (10, 10, 340, 200);
+        sheet.addAndMakeVisible (panel);
+
+        juce::TextButton off ("Off"), on ("On");
+        on.setToggleState (true, juce::dontSendNotification);
+        off.setBounds (20, 60, 80, 24);
+        on.setBounds (110, 60, 80, 24);
+
+        juce::ComboBox box;
+        box.addItemList ({ "Peak", "Low shelf" }, 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        box.setBounds (200, 60, 130, 24);
+
+        juce::Label label ({}, "A label in Nunito SemiBold");
+        label.setBounds (20, 100, 310, 24);
+
+        juce::ScrollBar scrollBar (false);
+        scrollBar.setRangeLimits (0.0, 10.0);
+        scrollBar.setCurrentRange (2.0, 3.0);
+        scrollBar.setBounds (20, 140, 310, 10);
+
+        for (auto* component : std::initializer_list<juce::Component*> { &off, &on, &box, &label, &scrollBar })
+            panel.addAndMakeVisible (component);
+
+        panel.setEnabled (enabled);
+        save (sheet, "controls-" + state);
+    }
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: orvo-gallery OUT_DIR" << std::endl;
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "orvo-gallery: cannot create " << folder.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    for (const auto& theme : themes)
+        renderTheme (theme, folder);
+
+    std::cout << "orvo-gallery: pictures in " << folder.getFullPathName() << std::endl;
+    return 0;
+}
