@@ -1,6 +1,10 @@
+#include "family/editor/ModalWindow.h"
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "family/lookandfeel/ThemeColourIds.h"
+#include "widgets/buttons/BetterTextButton.h"
+#include "widgets/buttons/IconButton.h"
 #include "widgets/panels/Panel.h"
+#include "widgets/panels/TooltipPanel.h"
 
 #include <KolbrithBinary.h>
 #include <TeskBinary.h>
@@ -71,6 +75,61 @@ private:
     std::vector<std::unique_ptr<juce::Drawable>> drawables;
 };
 
+/** A dialog as the settings and save dialogs will use it. */
+struct GalleryDialog : kolbrith::ModalWindow
+{
+    GalleryDialog()
+    {
+        setTitle ("Modal Window");
+        setSize (400, 300);
+    }
+
+    void resized() override
+    {
+        contentRectangle = getLocalBounds().reduced (60, 60);
+        panel.setBounds (contentRectangle);
+    }
+};
+
+/** Icon buttons off, on and pressed-looking, and a row of text buttons. */
+void addButtons (juce::Component& parent, std::vector<std::unique_ptr<juce::Component>>& owned)
+{
+    const std::pair<const char*, int> icons[] = {
+        { KolbrithBinary::chevronleft_svg, KolbrithBinary::chevronleft_svgSize },
+        { KolbrithBinary::cog_svg, KolbrithBinary::cog_svgSize },
+        { KolbrithBinary::poweroff_svg, KolbrithBinary::poweroff_svgSize },
+        { TeskBinary::tablelist_svg, TeskBinary::tablelist_svgSize },
+    };
+
+    int x = 20;
+
+    for (const auto& [data, size] : icons)
+    {
+        for (const auto on : { false, true })
+        {
+            auto button = std::make_unique<tesk::IconButton> (data, (size_t) size);
+            button->setToggleState (on, juce::dontSendNotification);
+            button->setBounds (x, 60, 30, 30);
+            parent.addAndMakeVisible (*button);
+            owned.push_back (std::move (button));
+            x += 36;
+        }
+    }
+
+    x = 20;
+
+    for (const auto* text : { "Low pass", "Peak", "High shelf" })
+    {
+        auto button = std::make_unique<tesk::BetterTextButton>();
+        button->setButtonText (text);
+        button->setToggleState (juce::String (text) == "Peak", juce::dontSendNotification);
+        button->setBounds (x, 100, 91, 24);
+        parent.addAndMakeVisible (*button);
+        owned.push_back (std::move (button));
+        x += 90;
+    }
+}
+
 void renderTheme (const juce::String& theme, const juce::File& folder)
 {
     kolbrith::KolbrithLookAndFeel lookAndFeel;
@@ -132,6 +191,40 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
 
         panel.setEnabled (enabled);
         save (sheet, "controls-" + state);
+
+        Sheet buttonSheet (lookAndFeel);
+        buttonSheet.setSize (360, 150);
+        tesk::Panel buttonPanel;
+        buttonPanel.setName ("Buttons");
+        buttonPanel.setBounds (5, 5, 350, 140);
+        buttonSheet.addAndMakeVisible (buttonPanel);
+        std::vector<std::unique_ptr<juce::Component>> buttons;
+        addButtons (buttonPanel, buttons);
+        buttonPanel.setEnabled (enabled);
+        save (buttonSheet, "buttons-" + state);
+    }
+
+    {
+        Sheet sheet (lookAndFeel);
+        sheet.setSize (400, 300);
+        juce::Label behind ({}, "The editor, dimmed behind the dialog");
+        behind.setBounds (10, 10, 380, 30);
+        sheet.addAndMakeVisible (behind);
+        GalleryDialog dialog;
+        sheet.addAndMakeVisible (dialog);
+        save (sheet, "modal-window");
+    }
+
+    {
+        Sheet sheet (lookAndFeel);
+        sheet.setSize (600, 40);
+        tesk::TooltipPanel tooltips;
+        tooltips.setBounds (0, 5, 600, 30);
+        sheet.addAndMakeVisible (tooltips);
+        juce::TextButton knob;
+        knob.setTooltip ("Sets the frequency of the band, from 20 Hz to 20 kHz. The modulation moves it down.");
+        tooltips.showTooltipOf (&knob);
+        save (sheet, "tooltip-panel");
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "family/lookandfeel/ThemeColourIds.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/panels/Panel.h"
 
 #include <gtest/gtest.h>
@@ -7,34 +8,7 @@
 // The library's drawing, probed pixel by pixel where the geometry and colours are fixed.
 // Themes come from the product look and feel, which is what fills the colour table.
 
-namespace
-{
-/** The shared look and feel as the editor installs it: JUCE's default, with a theme. */
-struct InstalledLookAndFeel
-{
-    explicit InstalledLookAndFeel (const juce::String& theme = "Default")
-    {
-        lookAndFeel.loadTheme (theme);
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    }
-
-    ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    juce::uint32 colour (int id) const { return lookAndFeel.findColour (id).getARGB(); }
-
-    kolbrith::KolbrithLookAndFeel lookAndFeel;
-};
-
-juce::Image snapshot (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-juce::uint32 pixel (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y).getARGB();
-}
-} // namespace
+using namespace orvotest;
 
 TEST (TeskLibLookAndFeelTest, PanelSeparatorFollowsTheNameAndTheEnabledState)
 {
