@@ -3,6 +3,7 @@
 #include "ThemeColourIds.h"
 
 #include <KolbrithBinary.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace kolbrith
 {
@@ -234,5 +235,290 @@ juce::Colour KolbrithLookAndFeel::parseThemeColour (const juce::String& text)
 
     juce::Logger::writeToLog ("The colour '" + text + "' appears to be invalid");
     return invalidColour;
+}
+} // namespace kolbrith
+
+//==============================================================================
+namespace kolbrith
+{
+namespace
+{
+bool isVelocitySlider (juce::Slider& slider)
+{
+    return (bool) slider.getProperties().getWithDefault ("tesk_velocity_slider", false);
+}
+
+void strokeArc (juce::Graphics& g, float startAngle, float endAngle, float thickness)
+{
+    juce::Path arc;
+    arc.addCentredArc (KolbrithLookAndFeel::knobCentreX, KolbrithLookAndFeel::knobCentreY, 27.0f, 27.0f, 0.0f,
+                       startAngle, endAngle, true);
+    g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void fillTriangle (juce::Graphics& g, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    juce::Path triangle;
+    triangle.addTriangle (x1, y1, x2, y2, x3, y3);
+    g.fillPath (triangle);
+}
+} // namespace
+
+void KolbrithLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
+                                                    bool isOpen, bool)
+{
+    juce::Path triangle;
+
+    if (isOpen)
+        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f);
+    else
+        triangle.addTriangle (0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f);
+
+    const juce::Rectangle<float> target (area.getX() + 2.0f, area.getY() + area.getHeight() / 4.0f,
+                                         juce::jmax (area.getWidth() - 4.0f, 0.0f),
+                                         juce::jmax (area.getHeight() / 2.0f, 0.0f));
+    g.setColour (findColour (highlightedTextColourId));
+    g.fillPath (triangle, triangle.getTransformToScaleToFit (target, true));
+}
+
+int KolbrithLookAndFeel::getTreeViewIndentSize (juce::TreeView&)
+{
+    return 12;
+}
+
+juce::PopupMenu::Options KolbrithLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The menu opens inside the plug-in's editor, so a host that clips its windows
+    // still shows it; without an editor, inside the top-level component.
+    juce::Component* parent = box.findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+    if (parent == nullptr)
+        parent = box.getTopLevelComponent();
+
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&box)
+        .withMinimumWidth (box.getWidth())
+        .withMaximumNumColumns (4)
+        .withParentComponent (parent)
+        .withStandardItemHeight (label.getHeight());
+}
+
+void KolbrithLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
+                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    // Fixed geometry: the editor lays its knobs out around a knob centred at (30, 33).
+    const auto enabled = slider.isEnabled();
+    const auto hot = slider.isMouseOverOrDragging();
+    const auto border = slider.findColour (enabled ? elementBorderColourId : disabledElementBorderColourId);
+
+    auto ring = enabled ? slider.findColour (sliderRingColourId) : slider.findColour (disabledElementColourId);
+    g.setColour (hot && enabled ? ring.brighter (0.1f) : ring);
+    g.fillEllipse (8.0f, 11.0f, 44.0f, 44.0f);
+    g.setColour (border);
+    g.drawEllipse (9.0f, 12.0f, 42.0f, 42.0f, 2.0f);
+
+    if (enabled)
+    {
+        const auto knob = slider.findColour (sliderKnobColourId);
+        g.setGradientFill (juce::ColourGradient (knob.brighter (0.15f), 0.0f, 12.0f, knob, 0.0f, 51.0f, false));
+    }
+    else
+    {
+        g.setColour (slider.findColour (disabledElementColourId));
+    }
+
+    g.fillEllipse (12.0f, 15.0f, 36.0f, 36.0f);
+    g.setColour (border);
+    g.drawEllipse (12.5f, 15.5f, 35.0f, 35.0f, 1.0f);
+
+    const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+
+    if (enabled)
+    {
+        const auto dotX = knobCentreX + 9.75f * std::sin (angle) - 3.5f;
+        const auto dotY = knobCentreY - 9.75f * std::cos (angle) - 3.5f;
+        g.setColour (slider.findColour (sliderDotColourId));
+        g.fillEllipse (dotX, dotY, 7.0f, 7.0f);
+        g.setColour (slider.findColour (elementBorderColourId));
+        g.drawEllipse (dotX + 0.5f, dotY + 0.5f, 6.0f, 6.0f, 1.0f);
+    }
+
+    g.setColour (slider.findColour (sliderTrackBackgroundColourId));
+    strokeArc (g, rotaryStartAngle, rotaryEndAngle, 5.0f);
+
+    if (enabled)
+    {
+        const auto track = slider.findColour (sliderTrackColourId);
+        g.setColour (hot ? track.brighter (0.1f) : track);
+        strokeArc (g, rotaryStartAngle, angle, 3.0f);
+    }
+}
+
+void KolbrithLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                            juce::Slider& slider)
+{
+    using Style = juce::Slider::SliderStyle;
+
+    if (isVelocitySlider (slider))
+    {
+        // A bar rising with the value, in a colour of its own.
+        const auto colour = juce::Colour::fromString (
+            slider.getProperties().getWithDefault ("tesk_velocity_slider_colour", "#ffff0000").toString());
+        const auto proportion = (float) slider.valueToProportionOfLength (slider.getValue());
+        g.setColour (colour);
+        g.fillRect (juce::Rectangle<float> ((float) x, (float) y, (float) width, (float) height)
+                        .withTrimmedTop ((float) height * (1.0f - proportion)));
+        return;
+    }
+
+    const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
+    juce::Rectangle<float> track;
+
+    if (style == Style::LinearHorizontal || style == Style::TwoValueHorizontal)
+        track = { fx, fy + fh / 2.0f - 2.5f, fw, 5.0f };
+    else if (style == Style::LinearVertical || style == Style::TwoValueVertical)
+        track = { fx + fw / 2.0f - 2.5f, fy, 5.0f, fh };
+
+    g.setColour (slider.findColour (sliderTrackBackgroundColourId));
+    g.fillRoundedRectangle (track, 2.5f);
+
+    const auto enabled = slider.isEnabled();
+
+    if (enabled)
+    {
+        juce::Rectangle<float> value = track;
+
+        if (style == Style::LinearHorizontal)
+            value = { track.getX(), track.getY(), juce::jmax (sliderPos - fx, 0.0f), 5.0f };
+        else if (style == Style::LinearVertical)
+            value = { track.getX(), juce::jmin (sliderPos, fy + fh), 5.0f, juce::jmax (fy + fh - sliderPos, 0.0f) };
+
+        g.setColour (slider.findColour (primaryColourId));
+        g.fillRoundedRectangle (value, 2.5f);
+    }
+
+    g.setColour (slider.findColour (elementBorderColourId));
+    g.drawRoundedRectangle (track.getX() + 0.5f, track.getY() + 0.5f, juce::jmax (track.getWidth() - 1.0f, 0.0f),
+                            juce::jmax (track.getHeight() - 1.0f, 0.0f), 2.5f, 1.0f);
+
+    if (! enabled)
+        return;
+
+    const auto thumbAt = [&] (float cx, float cy, int which) {
+        drawSliderThumb (g, slider, juce::Rectangle<float> (17.0f, 17.0f).withCentre ({ cx, cy }), which);
+    };
+
+    if (style == Style::LinearHorizontal)
+        thumbAt (sliderPos, fy + fh / 2.0f, 0);
+    else if (style == Style::LinearVertical)
+        thumbAt (fx + fw / 2.0f, sliderPos, 0);
+    else if (style == Style::TwoValueHorizontal)
+    {
+        thumbAt (minSliderPos, fy + fh / 2.0f, -1);
+        thumbAt (maxSliderPos, fy + fh / 2.0f, 1);
+    }
+}
+
+void KolbrithLookAndFeel::drawSliderThumb (juce::Graphics& g, juce::Slider& slider, juce::Rectangle<float> area,
+                                           int which)
+{
+    const auto knob = slider.findColour (sliderKnobColourId);
+    g.setColour (knob);
+    g.fillEllipse (area);
+    g.setColour (slider.findColour (elementBorderColourId));
+    g.drawEllipse (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
+                   juce::jmax (area.getHeight() - 1.0f, 0.0f), 1.0f);
+
+    // A theme whose dot is the knob's colour shows no grip.
+    const auto dot = slider.findColour (sliderDotColourId);
+
+    if (dot == knob)
+        return;
+
+    auto cx = (float) (int) area.getCentreX();
+    const auto cy = (float) (int) area.getCentreY();
+    cx += which == -1 ? 2.0f : (which == 1 ? -2.0f : 0.0f);
+
+    g.setColour (dot);
+
+    if (which <= 0)
+        fillTriangle (g, cx - 1.0f, cy - 3.0f, cx - 1.0f, cy + 3.0f, cx - 4.0f, cy);
+
+    if (which >= 0)
+        fillTriangle (g, cx + 1.0f, cy - 3.0f, cx + 1.0f, cy + 3.0f, cx + 4.0f, cy);
+}
+
+int KolbrithLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
+{
+    if (isVelocitySlider (slider))
+        return 0;
+
+    const auto half = slider.isHorizontal() ? slider.getHeight() / 2.0f : slider.getWidth() / 2.0f;
+    return (int) juce::jmin (12.0f, half);
+}
+
+juce::Slider::SliderLayout KolbrithLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    using Style = juce::Slider::SliderStyle;
+
+    const auto position = slider.getTextBoxPosition();
+    const auto width = slider.getWidth(), height = slider.getHeight();
+    const auto beside = position == juce::Slider::TextBoxLeft || position == juce::Slider::TextBoxRight;
+    const auto boxWidth = juce::jmax (0, juce::jmin (slider.getTextBoxWidth(), beside ? width - 30 : width));
+    constexpr int boxHeight = 15; // whatever the slider asked for
+    const auto style = slider.getSliderStyle();
+    const auto isBar = style == Style::LinearBar || style == Style::LinearBarVertical;
+
+    juce::Slider::SliderLayout layout;
+
+    if (position != juce::Slider::NoTextBox)
+    {
+        if (isBar)
+        {
+            layout.textBoxBounds = slider.getLocalBounds();
+        }
+        else
+        {
+            const auto boxX = position == juce::Slider::TextBoxLeft    ? 0
+                              : position == juce::Slider::TextBoxRight ? width - boxWidth
+                                                                       : (width - boxWidth) / 2;
+            const auto boxY
+                = beside ? (height - boxHeight) / 2 : (position == juce::Slider::TextBoxAbove ? 0 : height - boxHeight);
+            layout.textBoxBounds = { boxX, boxY, boxWidth, boxHeight };
+        }
+
+        if (style == Style::RotaryVerticalDrag)
+            layout.textBoxBounds.setY (80);
+    }
+
+    if (isBar)
+    {
+        layout.sliderBounds = slider.getLocalBounds().reduced (juce::jmin (1, width / 2), juce::jmin (1, height / 2));
+        return layout;
+    }
+
+    auto bounds = slider.getLocalBounds();
+
+    if (position == juce::Slider::TextBoxLeft)
+        bounds.removeFromLeft (boxWidth);
+    else if (position == juce::Slider::TextBoxRight)
+        bounds.removeFromRight (boxWidth);
+    else if (position == juce::Slider::TextBoxAbove)
+        bounds.removeFromTop (juce::jmin (boxHeight, height));
+    else if (position == juce::Slider::TextBoxBelow)
+        bounds.removeFromBottom (juce::jmin (boxHeight, height));
+
+    const auto thumb = getSliderThumbRadius (slider);
+
+    if (slider.isHorizontal())
+        bounds = bounds.withTrimmedLeft (juce::jmin (thumb, bounds.getWidth() / 2))
+                     .withTrimmedRight (juce::jmin (thumb, bounds.getWidth() / 2));
+    else if (slider.isVertical())
+        bounds = bounds.withTrimmedTop (juce::jmin (thumb, bounds.getHeight() / 2))
+                     .withTrimmedBottom (juce::jmin (thumb, bounds.getHeight() / 2));
+
+    layout.sliderBounds = bounds;
+    return layout;
 }
 } // namespace kolbrith

@@ -42,6 +42,25 @@ public:
 
     static const std::vector<ThemeKey>& getThemeKeys();
 
+    //==============================================================================
+    void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                                   bool isOpen, bool isMouseOver) override;
+    int getTreeViewIndentSize (juce::TreeView& treeView) override;
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    int getSliderThumbRadius (juce::Slider& slider) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+
+    /** One linear-slider thumb in a 17 × 17 area; which is −1 for a minimum, 1 for a
+        maximum and 0 for a single thumb, whose grip shows both arrows. */
+    void drawSliderThumb (juce::Graphics& g, juce::Slider& slider, juce::Rectangle<float> area, int which);
+
+    /** The knob's centre in every rotary slider, whatever the slider's size. */
+    static constexpr float knobCentreX = 30.0f, knobCentreY = 33.0f;
+
 private:
     juce::String currentThemeName;
     juce::var theme;

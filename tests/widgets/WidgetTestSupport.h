@@ -1,6 +1,7 @@
 #pragma once
 
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
+#include "tests/LogCapture.h"
 
 namespace orvotest
 {
@@ -9,6 +10,7 @@ struct InstalledLookAndFeel
 {
     explicit InstalledLookAndFeel (const juce::String& theme = "Default")
     {
+        const LogCapture quiet; // the built-in themes' missing keys are tested elsewhere
         lookAndFeel.loadTheme (theme);
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     }

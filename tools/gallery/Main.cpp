@@ -204,6 +204,43 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
         save (buttonSheet, "buttons-" + state);
     }
 
+    for (const auto enabled : { true, false })
+    {
+        Sheet sheet (lookAndFeel);
+        sheet.setSize (420, 130);
+        std::vector<std::unique_ptr<juce::Slider>> sliders;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            auto knob = std::make_unique<juce::Slider> (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow);
+            knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 15);
+            knob->setRange (0.0, 1.0);
+            knob->setValue (0.5 * i);
+            knob->setBounds (10 + 70 * i, 10, 60, 100);
+            sliders.push_back (std::move (knob));
+        }
+
+        auto single = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+        single->setRange (0.0, 1.0);
+        single->setValue (0.4);
+        single->setBounds (220, 20, 190, 30);
+        sliders.push_back (std::move (single));
+
+        auto range = std::make_unique<juce::Slider> (juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox);
+        range->setRange (0.0, 1.0);
+        range->setMinAndMaxValues (0.2, 0.7);
+        range->setBounds (220, 70, 190, 30);
+        sliders.push_back (std::move (range));
+
+        for (auto& slider : sliders)
+        {
+            slider->setEnabled (enabled);
+            sheet.addAndMakeVisible (*slider);
+        }
+
+        save (sheet, juce::String ("sliders-") + (enabled ? "enabled" : "disabled"));
+    }
+
     {
         Sheet sheet (lookAndFeel);
         sheet.setSize (400, 300);
