@@ -79,6 +79,12 @@ void KolbrithLookAndFeel::loadTheme (const juce::String& name)
     loadThemeText (name, themeText (name));
 }
 
+void KolbrithLookAndFeel::applyTheme (juce::Component& editor, const juce::PropertiesFile& settings)
+{
+    loadTheme (settings.getValue ("theme", "Default"));
+    editor.sendLookAndFeelChange();
+}
+
 void KolbrithLookAndFeel::loadThemeText (const juce::String& name, const juce::String& json)
 {
     currentThemeName = name;

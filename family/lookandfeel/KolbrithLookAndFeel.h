@@ -24,6 +24,10 @@ public:
         through it too. */
     void loadThemeText (const juce::String& name, const juce::String& json);
 
+    /** Loads the theme the settings name ("theme", "Default" when absent) and tells the
+        editor and all its children, so that everything repaints in it. */
+    void applyTheme (juce::Component& editor, const juce::PropertiesFile& settings);
+
     /** Resolves one dotted key ("slider.knob") against the current theme, logging a
         problem and returning its fallback colour when it cannot. */
     juce::Colour getThemeColour (const juce::String& key) const;

@@ -149,3 +149,33 @@ TEST (ThemeTest, KeyPartsDescendSkipOrStopAtAString)
     EXPECT_EQ (lookAndFeel.getThemeColour ("text").getARGB(), 0xff008000u) << "a group, not a colour";
     EXPECT_EQ (log.lines, juce::StringArray { missing ("text") });
 }
+
+TEST (ThemeTest, ApplyingTheSettingsThemeRepaintsTheEditor)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const juce::TemporaryFile file (".settings");
+    juce::PropertiesFile settings (file.getFile(), juce::PropertiesFile::Options());
+
+    struct Editor : juce::Component
+    {
+        void lookAndFeelChanged() override { ++changes; }
+        int changes = 0;
+    };
+
+    KolbrithLookAndFeel lookAndFeel;
+    Editor editor;
+    editor.setLookAndFeel (&lookAndFeel);
+    const auto changesBefore = editor.changes;
+    LogCapture log;
+
+    lookAndFeel.applyTheme (editor, settings);
+    EXPECT_EQ (lookAndFeel.getCurrentThemeName(), "Default") << "no key: the default theme";
+
+    settings.setValue ("theme", "Neon");
+    lookAndFeel.applyTheme (editor, settings);
+    EXPECT_EQ (lookAndFeel.getCurrentThemeName(), "Neon");
+    EXPECT_EQ (lookAndFeel.findColour (kolbrith::primaryColourId).getARGB(), 0xff7d3ddcu);
+    EXPECT_EQ (editor.changes - changesBefore, 2);
+
+    editor.setLookAndFeel (nullptr);
+}

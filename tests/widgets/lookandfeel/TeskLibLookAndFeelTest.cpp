@@ -1,6 +1,7 @@
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "family/lookandfeel/ThemeColourIds.h"
 #include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/lookandfeel/TeskColourIds.h"
 #include "widgets/panels/Panel.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,45 @@ TEST (TeskLibLookAndFeelTest, FontsMeasuresAndTheEmbeddedFace)
     EXPECT_LE (tick.getWidth(), 10.01f);
     EXPECT_LE (tick.getHeight(), 10.01f);
     EXPECT_NEAR (tick.getCentreX(), 5.0f, 0.5f);
+}
+
+TEST (TeskLibLookAndFeelTest, DisabledTextAndNarrowScrollBars)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    InstalledLookAndFeel laf;
+
+    juce::Component parent;
+    parent.setSize (80, 30);
+    juce::TextButton button ("MMMM");
+    button.setBounds (0, 0, 80, 30);
+    button.setToggleState (true, juce::dontSendNotification);
+    parent.addAndMakeVisible (button);
+    parent.setEnabled (false);
+
+    const auto image = snapshot (parent);
+    int disabledText = 0, otherText = 0;
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const auto argb = pixel (image, x, y);
+            disabledText += argb == laf.colour (tesk::ColourIds::disabledTextColourId) ? 1 : 0;
+            otherText += argb == laf.colour (tesk::ColourIds::highlightedTextColourId)
+                                 || argb == laf.colour (tesk::ColourIds::textColourId)
+                             ? 1
+                             : 0;
+        }
+
+    EXPECT_GT (disabledText, 10) << "toggled on, but disabled: the disabled text colour";
+    EXPECT_EQ (otherText, 0);
+    EXPECT_EQ (pixel (image, 40, 2), laf.colour (tesk::ColourIds::disabledElementColourId));
+
+    // Two pixels wide: the inset leaves nothing to draw.
+    juce::ScrollBar scrollBar (true);
+    juce::Image narrow (juce::Image::ARGB, 2, 50, true);
+    juce::Graphics g (narrow);
+    laf.lookAndFeel.drawScrollbar (g, scrollBar, 0, 0, 2, 50, true, 10, 20, false, false);
+
+    for (int y = 0; y < 50; ++y)
+        ASSERT_EQ (pixel (narrow, 0, y), 0u) << y;
 }

@@ -1,4 +1,6 @@
 #include "family/lookandfeel/ThemeColourIds.h"
+#include "plugin/DynamicEqAudioProcessor.h"
+#include "tests/TestLibrary.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ std::unique_ptr<juce::Slider> linear (juce::Slider::SliderStyle style, double mi
 }
 } // namespace
 
-TEST (SliderDrawingTest, TheKnobIsTheSameWhateverTheSliderSize)
+TEST (KolbrithLookAndFeelTest, TheKnobIsTheSameWhateverTheSliderSize)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     InstalledLookAndFeel laf;
@@ -48,7 +50,7 @@ TEST (SliderDrawingTest, TheKnobIsTheSameWhateverTheSliderSize)
     EXPECT_EQ (pixel (smallImage, 30, 60), 0u) << "nothing below the knob's arc gap";
 }
 
-TEST (SliderDrawingTest, ADisabledKnobHasNoDotAndNoValueArc)
+TEST (KolbrithLookAndFeelTest, ADisabledKnobHasNoDotAndNoValueArc)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     InstalledLookAndFeel laf;
@@ -61,7 +63,7 @@ TEST (SliderDrawingTest, ADisabledKnobHasNoDotAndNoValueArc)
     EXPECT_EQ (pixel (image, 36, 41), laf.colour (kolbrith::disabledElementColourId)) << "no dot";
 }
 
-TEST (SliderDrawingTest, LinearSlidersFillTracksAndDrawThumbsWithGrips)
+TEST (KolbrithLookAndFeelTest, LinearSlidersFillTracksAndDrawThumbsWithGrips)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
 
@@ -88,7 +90,7 @@ TEST (SliderDrawingTest, LinearSlidersFillTracksAndDrawThumbsWithGrips)
     }
 }
 
-TEST (SliderDrawingTest, LayoutGivesFifteenPixelTextBoxes)
+TEST (KolbrithLookAndFeelTest, LayoutGivesFifteenPixelTextBoxes)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     InstalledLookAndFeel laf;
@@ -106,4 +108,31 @@ TEST (SliderDrawingTest, LayoutGivesFifteenPixelTextBoxes)
     layout = laf.lookAndFeel.getSliderLayout (knob);
     EXPECT_EQ (layout.textBoxBounds, juce::Rectangle<int> (0, 80, 60, 15));
     EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, 0, 60, 105));
+}
+
+TEST (KolbrithLookAndFeelTest, ComboBoxMenusOpenInsideTheEditor)
+{
+    orvotest::TestLibrary library;
+    InstalledLookAndFeel laf;
+    DynamicEqAudioProcessor processor;
+    juce::GenericAudioProcessorEditor editor (processor);
+
+    juce::Component group;
+    juce::ComboBox box;
+    juce::Label label;
+    box.setSize (120, 24);
+    label.setSize (100, 18);
+    group.addAndMakeVisible (box);
+    editor.addAndMakeVisible (group);
+
+    auto options = laf.lookAndFeel.getOptionsForComboBoxPopupMenu (box, label);
+    EXPECT_EQ (options.getParentComponent(), &editor);
+    EXPECT_EQ (options.getTargetComponent(), &box);
+    EXPECT_EQ (options.getMinimumWidth(), 120);
+    EXPECT_EQ (options.getMaximumNumColumns(), 4);
+    EXPECT_EQ (options.getStandardItemHeight(), 18);
+
+    editor.removeChildComponent (&group);
+    EXPECT_EQ (laf.lookAndFeel.getOptionsForComboBoxPopupMenu (box, label).getParentComponent(), &group)
+        << "no editor: the top-level component";
 }
