@@ -35,6 +35,21 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (findColour (kolbrith::backgroundColourId)); }
 };
 
+/** A sheet holding one named panel, which holds the widgets shown. */
+struct PanelSheet : Sheet
+{
+    PanelSheet (juce::LookAndFeel& laf, const juce::String& title, int width, int height)
+        : Sheet (laf)
+    {
+        setSize (width, height);
+        panel.setName (title);
+        panel.setBounds (getLocalBounds().reduced (5));
+        addAndMakeVisible (panel);
+    }
+
+    tesk::Panel panel;
+};
+
 /** Every icon of both resource modules, drawn in the theme's text colour. */
 class IconSheet : public juce::Component
 {
@@ -160,13 +175,8 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
     {
         const juce::String state = enabled ? "enabled" : "disabled";
 
-        Sheet sheet (lookAndFeel);
-        sheet.setSize (360, 220);
-
-        tesk::Panel panel;
-        panel.setName ("Filter");
-        panel.setBounds (10, 10, 340, 200);
-        sheet.addAndMakeVisible (panel);
+        PanelSheet sheet (lookAndFeel, "Filter", 360, 220);
+        auto& panel = sheet.panel;
 
         juce::TextButton off ("Off"), on ("On");
         on.setToggleState (true, juce::dontSendNotification);
@@ -192,15 +202,10 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
         panel.setEnabled (enabled);
         save (sheet, "controls-" + state);
 
-        Sheet buttonSheet (lookAndFeel);
-        buttonSheet.setSize (360, 150);
-        tesk::Panel buttonPanel;
-        buttonPanel.setName ("Buttons");
-        buttonPanel.setBounds (5, 5, 350, 140);
-        buttonSheet.addAndMakeVisible (buttonPanel);
+        PanelSheet buttonSheet (lookAndFeel, "Buttons", 360, 150);
         std::vector<std::unique_ptr<juce::Component>> buttons;
-        addButtons (buttonPanel, buttons);
-        buttonPanel.setEnabled (enabled);
+        addButtons (buttonSheet.panel, buttons);
+        buttonSheet.panel.setEnabled (enabled);
         save (buttonSheet, "buttons-" + state);
     }
 
