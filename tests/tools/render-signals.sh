@@ -16,7 +16,7 @@ failures=0
 for signal in INT TERM; do
     "$render" "$work/in.wav" "$work/out/out.wav" --preset "$work/stuck.vpre" 2>"$work/stderr" &
     pid=$!
-    sleep 1
+    sleep 2 # well past start-up, where the handlers are installed; the FIFO holds it there
     kill -s "$signal" "$pid"
 
     for _ in $(seq 50); do
