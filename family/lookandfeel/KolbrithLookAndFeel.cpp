@@ -37,6 +37,18 @@ const juce::var* findProperty (const juce::var& object, const juce::String& name
 
     return nullptr;
 }
+bool isVelocitySlider (juce::Slider& slider)
+{
+    return (bool) slider.getProperties().getWithDefault ("tesk_velocity_slider", false);
+}
+
+void strokeArc (juce::Graphics& g, float startAngle, float endAngle, float thickness)
+{
+    juce::Path arc;
+    arc.addCentredArc (KolbrithLookAndFeel::knobCentreX, KolbrithLookAndFeel::knobCentreY, 27.0f, 27.0f, 0.0f,
+                       startAngle, endAngle, true);
+    g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
 } // namespace
 
 const std::vector<KolbrithLookAndFeel::ThemeKey>& KolbrithLookAndFeel::getThemeKeys()
@@ -242,34 +254,8 @@ juce::Colour KolbrithLookAndFeel::parseThemeColour (const juce::String& text)
     juce::Logger::writeToLog ("The colour '" + text + "' appears to be invalid");
     return invalidColour;
 }
-} // namespace kolbrith
 
 //==============================================================================
-namespace kolbrith
-{
-namespace
-{
-bool isVelocitySlider (juce::Slider& slider)
-{
-    return (bool) slider.getProperties().getWithDefault ("tesk_velocity_slider", false);
-}
-
-void strokeArc (juce::Graphics& g, float startAngle, float endAngle, float thickness)
-{
-    juce::Path arc;
-    arc.addCentredArc (KolbrithLookAndFeel::knobCentreX, KolbrithLookAndFeel::knobCentreY, 27.0f, 27.0f, 0.0f,
-                       startAngle, endAngle, true);
-    g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-void fillTriangle (juce::Graphics& g, float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    juce::Path triangle;
-    triangle.addTriangle (x1, y1, x2, y2, x3, y3);
-    g.fillPath (triangle);
-}
-} // namespace
-
 void KolbrithLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
                                                     bool isOpen, bool)
 {
@@ -449,10 +435,10 @@ void KolbrithLookAndFeel::drawSliderThumb (juce::Graphics& g, juce::Slider& slid
     g.setColour (dot);
 
     if (which <= 0)
-        fillTriangle (g, cx - 1.0f, cy - 3.0f, cx - 1.0f, cy + 3.0f, cx - 4.0f, cy);
+        fillTriangle (g, { cx - 1.0f, cy - 3.0f }, { cx - 1.0f, cy + 3.0f }, { cx - 4.0f, cy });
 
     if (which >= 0)
-        fillTriangle (g, cx + 1.0f, cy - 3.0f, cx + 1.0f, cy + 3.0f, cx + 4.0f, cy);
+        fillTriangle (g, { cx + 1.0f, cy - 3.0f }, { cx + 1.0f, cy + 3.0f }, { cx + 4.0f, cy });
 }
 
 int KolbrithLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

@@ -12,14 +12,15 @@ juce::Rectangle<float> insetByOne (float x, float y, float w, float h)
 {
     return { x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f) };
 }
+} // namespace
 
-void fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c)
+void TeskLibLookAndFeel::fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b,
+                                       juce::Point<float> c)
 {
     juce::Path triangle;
     triangle.addTriangle (a, b, c);
     g.fillPath (triangle);
 }
-} // namespace
 
 juce::Font TeskLibLookAndFeel::makeFont (float size)
 {

@@ -71,6 +71,10 @@ public:
     /** Corner radius of every element background. */
     float cornerSize = 2.5f;
 
+protected:
+    /** The family's arrows and grips are filled triangles. */
+    static void fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TeskLibLookAndFeel)
 };
