@@ -124,7 +124,7 @@ void graphFrame (benchmark::State& state)
 
 void analyserFrame (benchmark::State& state)
 {
-    AnalyserFeed feed;
+    tesk::AnalyserFeed feed;
     juce::Random random (3);
 
     for (auto& v : feed.fftData)
@@ -133,7 +133,7 @@ void analyserFrame (benchmark::State& state)
     // One frame of the spectrum: window and a 2048-point magnitude transform.
     for (auto _ : state)
     {
-        feed.window.multiplyWithWindowingTable (feed.fftData.data(), (size_t) AnalyserFeed::fftSize);
+        feed.window.multiplyWithWindowingTable (feed.fftData.data(), (size_t) tesk::AnalyserFeed::fftSize);
         feed.fft.performFrequencyOnlyForwardTransform (feed.fftData.data());
         benchmark::DoNotOptimize (feed.fftData.data());
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AnalyserFeed.h"
 #include "OrvoParameters.h"
 #include "OrvoPresetUpdater.h"
 #include "family/processor/KolbrithProcessor.h"
 #include "plugin/dsp/EnvelopeFollower.h"
 #include "plugin/dsp/FilterBand.h"
+#include "widgets/graph/AnalyserFeed.h"
 
 #include <array>
 #include <atomic>
@@ -60,7 +60,7 @@ public:
     /** The main bus of the last processed block had two channels. */
     std::atomic<bool> isStereo { true };
 
-    AnalyserFeed analyserFeed;
+    tesk::AnalyserFeed analyserFeed;
 
     double currentSampleRate = 44100.0;
 

@@ -19,16 +19,17 @@ void PublishedFilterResponse::publish (const FilterResponse& response) noexcept
 {
     const auto start = sequence.load (std::memory_order_relaxed);
     sequence.store (start + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
+    // Release stores rather than a fence (which ThreadSanitizer cannot follow): a reader
+    // that sees any new value also sees the odd count stored before it, and retries.
     std::size_t i = 0;
 
     for (const auto& s : response.sections)
         for (auto v : { s.b0, s.b1, s.b2, s.a1, s.a2 })
-            values[i++].store (v, std::memory_order_relaxed);
+            values[i++].store (v, std::memory_order_release);
 
-    values[i++].store ((double) response.numSections, std::memory_order_relaxed);
-    values[i].store (response.sampleRate, std::memory_order_relaxed);
+    values[i++].store ((double) response.numSections, std::memory_order_release);
+    values[i].store (response.sampleRate, std::memory_order_release);
 
     sequence.store (start + 2, std::memory_order_release);
 }
@@ -47,12 +48,10 @@ FilterResponse PublishedFilterResponse::read() const noexcept
 
             for (auto& s : result.sections)
                 for (auto* v : { &s.b0, &s.b1, &s.b2, &s.a1, &s.a2 })
-                    *v = values[i++].load (std::memory_order_relaxed);
+                    *v = values[i++].load (std::memory_order_acquire);
 
-            result.numSections = (int) values[i++].load (std::memory_order_relaxed);
-            result.sampleRate = values[i].load (std::memory_order_relaxed);
-
-            std::atomic_thread_fence (std::memory_order_acquire);
+            result.numSections = (int) values[i++].load (std::memory_order_acquire);
+            result.sampleRate = values[i].load (std::memory_order_acquire);
 
             if (sequence.load (std::memory_order_relaxed) == before)
                 return result;

@@ -4,9 +4,9 @@ using namespace orvotest;
 
 TEST (AnalyserFeedTest, HandsOverEachFullFifoAndDropsWhileTheReaderLags)
 {
-    AnalyserFeed feed;
+    tesk::AnalyserFeed feed;
 
-    for (int i = 0; i < AnalyserFeed::fftSize; ++i)
+    for (int i = 0; i < tesk::AnalyserFeed::fftSize; ++i)
         feed.pushSample ((float) i);
 
     EXPECT_FALSE (feed.nextBlockReady) << "a block is offered when the next sample arrives";
@@ -20,14 +20,14 @@ TEST (AnalyserFeedTest, HandsOverEachFullFifoAndDropsWhileTheReaderLags)
     EXPECT_EQ (feed.fifoIndex, 1);
 
     // The reader has not taken the block: the next full fifo is dropped.
-    for (int i = 0; i < AnalyserFeed::fftSize; ++i)
+    for (int i = 0; i < tesk::AnalyserFeed::fftSize; ++i)
         feed.pushSample (5.0f);
 
     EXPECT_EQ (feed.fftData[0], 0.0f);
 
     feed.nextBlockReady = false;
 
-    for (int i = 0; i < AnalyserFeed::fftSize; ++i)
+    for (int i = 0; i < tesk::AnalyserFeed::fftSize; ++i)
         feed.pushSample (7.0f);
 
     // The last dropped fifo's final sample started this one.
@@ -39,8 +39,8 @@ TEST (AnalyserFeedTest, HandsOverEachFullFifoAndDropsWhileTheReaderLags)
 
 TEST (AnalyserFeedTest, WindowIsANormalisedBlackman)
 {
-    AnalyserFeed feed;
-    std::vector<float> ones ((size_t) AnalyserFeed::fftSize, 1.0f);
+    tesk::AnalyserFeed feed;
+    std::vector<float> ones ((size_t) tesk::AnalyserFeed::fftSize, 1.0f);
     feed.window.multiplyWithWindowingTable (ones.data(), ones.size());
 
     double sum = 0.0;

@@ -1,3 +1,4 @@
+#include "GallerySheet.h"
 #include "family/editor/ModalWindow.h"
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "family/lookandfeel/ThemeColourIds.h"
@@ -9,6 +10,7 @@
 #include <KolbrithBinary.h>
 #include <TeskBinary.h>
 
+#include <cstdlib>
 #include <iostream>
 
 // orvo-gallery OUT_DIR: renders the editor's widgets in every theme into PNG files,
@@ -25,30 +27,8 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-/** Lays the given components out in a column on a background and snapshots it. */
-class Sheet : public juce::Component
-{
-public:
-    explicit Sheet (juce::LookAndFeel& laf) { setLookAndFeel (&laf); }
-    ~Sheet() override { setLookAndFeel (nullptr); }
-
-    void paint (juce::Graphics& g) override { g.fillAll (findColour (kolbrith::backgroundColourId)); }
-};
-
-/** A sheet holding one named panel, which holds the widgets shown. */
-struct PanelSheet : Sheet
-{
-    PanelSheet (juce::LookAndFeel& laf, const juce::String& title, int width, int height)
-        : Sheet (laf)
-    {
-        setSize (width, height);
-        panel.setName (title);
-        panel.setBounds (getLocalBounds().reduced (5));
-        addAndMakeVisible (panel);
-    }
-
-    tesk::Panel panel;
-};
+using gallery::PanelSheet;
+using gallery::Sheet;
 
 /** Every icon of both resource modules, drawn in the theme's text colour. */
 class IconSheet : public juce::Component
@@ -268,6 +248,8 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
         tooltips.showTooltipOf (&knob);
         save (sheet, "tooltip-panel");
     }
+
+    gallery::renderEditorParts (lookAndFeel, save);
 }
 } // namespace
 
@@ -287,6 +269,14 @@ int main (int argc, char* argv[])
         std::cerr << "orvo-gallery: cannot create " << folder.getFullPathName() << std::endl;
         return 1;
     }
+
+    // The pictures' processors keep their log and settings in a folder of their own,
+    // not the user's, and find no factory library.
+    const auto scratch = juce::File::createTempFile ("orvo-gallery");
+    scratch.createDirectory();
+    const juce::ScopeGuard removeScratch { [scratch] { scratch.deleteRecursively(); } };
+    ::setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("ORVO_FACTORY_PRESET_DIR", scratch.getChildFile ("factory").getFullPathName().toRawUTF8(), 1);
 
     for (const auto& theme : themes)
         renderTheme (theme, folder);

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 
+namespace tesk
+{
 /**
     Hands processed samples from the audio thread to the spectrum display. The audio
     thread fills the fifo; every full fifo becomes one block in fftData unless the
@@ -15,7 +17,8 @@ struct AnalyserFeed
     static constexpr int fftOrder = 11;
     static constexpr int fftSize = 1 << fftOrder;
 
-    double sampleRate = 44100.0;
+    /** Written when playback is prepared, read while painting. */
+    std::atomic<double> sampleRate { 44100.0 };
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackman,
                                                  true };
@@ -49,3 +52,4 @@ struct AnalyserFeed
         fifo[(size_t) fifoIndex++] = sample;
     }
 };
+} // namespace tesk

@@ -1,0 +1,172 @@
+#include "GallerySheet.h"
+#include "family/sliders/ParameterLabelSlider.h"
+#include "plugin/DynamicEqAudioProcessor.h"
+#include "plugin/editor/FilterButtonsLAndF.h"
+#include "plugin/editor/OrvoGraph.h"
+#include "tools/demo/DemoSignal.h"
+#include "widgets/buttons/ParameterChoiceButtons.h"
+
+namespace gallery
+{
+namespace
+{
+void setParameter (DynamicEqAudioProcessor& processor, const juce::String& id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** A de-esser on the demo material: a -9 dB dip at 7 kHz that opens with the sibilance. */
+std::unique_ptr<DynamicEqAudioProcessor> makeDeEsser()
+{
+    auto processor = std::make_unique<DynamicEqAudioProcessor>();
+    auto layout = processor->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+    processor->setBusesLayout (layout);
+    processor->setRateAndBufferSizeDetails (DemoSignal::sampleRate, 512);
+    processor->prepareToPlay (DemoSignal::sampleRate, 512);
+
+    for (const auto& [id, value] : { std::pair { "type", 3.0f },
+                                     { "frequency", 7000.0f },
+                                     { "q", 2.0f },
+                                     { "gain", -9.0f },
+                                     { "moddestination", 2.0f },
+                                     { "modminimum", 0.0f },
+                                     { "modeq", 1.0f },
+                                     { "modtype", 2.0f },
+                                     { "modfrequency", 7000.0f },
+                                     { "modq", 1.0f },
+                                     { "modmakeupgain", 12.0f },
+                                     { "attack", 1.0f },
+                                     { "release", 80.0f } })
+        setParameter (*processor, id, value);
+
+    return processor;
+}
+
+/** Plays the demo through the processor with the graph painting its frames, and stops
+    1.57 s in, inside the "s" that ends the first phrase: the band has dipped and the
+    spectrum shows the burst it reacts to. */
+void playDemo (DynamicEqAudioProcessor& processor, OrvoGraph& graph)
+{
+    const auto demo = DemoSignal::create();
+    const auto stopAt = (int) (1.57 * DemoSignal::sampleRate);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::Image frame (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start + 512 <= juce::jmin (stopAt, demo.getNumSamples()); start += 512)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, demo, juce::jmin (channel, demo.getNumChannels() - 1), start, 512);
+
+        processor.processBlock (block, midi);
+
+        // The editor's frame rate, near enough: one frame per four blocks.
+        if ((start / 512) % 4 == 3)
+        {
+            juce::Graphics g (frame);
+            graph.paintEntireComponent (g, true);
+        }
+    }
+}
+
+void renderGraphs (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
+{
+    auto processor = makeDeEsser();
+    const DynamicEqAudioProcessor::EditorPresence presence (*processor);
+
+    Sheet sheet (lookAndFeel);
+    sheet.setSize (605, 198);
+    OrvoGraph graph (processor->analyserFeed);
+    graph.setBands (&processor->liveBand, &processor->displayBand, &processor->modEqBand);
+    graph.setBounds (5, 5, 595, 188);
+    graph.setTooltip ("Graph: The current filter shape, or the modulator EQ shape if enabled and previewing");
+    sheet.addAndMakeVisible (graph);
+    graph.sendLookAndFeelChange();
+
+    playDemo (*processor, graph);
+    save (sheet, "graph");
+
+    graph.setPreview (true, false);
+    save (sheet, "graph-preview");
+
+    graph.setPreview (false, false);
+    sheet.setEnabled (false);
+    save (sheet, "graph-disabled");
+}
+
+/** The filter section's knobs at their ends and in between, one with its value being
+    typed, each enabled and disabled. */
+void renderKnobs (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
+{
+    DynamicEqAudioProcessor processor;
+    setParameter (processor, "q", 0.1f);
+    setParameter (processor, "gain", 18.0f);
+    setParameter (processor, "output", -4.5f);
+
+    PanelSheet sheet (lookAndFeel, "Filter", 350, 265);
+    std::vector<std::unique_ptr<kolbrith::ParameterLabelSlider>> knobs;
+    const std::pair<const char*, const char*> controls[]
+        = { { "Freq", "frequency" }, { "Q", "q" }, { "Gain", "gain" }, { "Output", "output" } };
+
+    for (const auto enabled : { true, false })
+    {
+        for (size_t i = 0; i < std::size (controls); ++i)
+        {
+            auto knob = std::make_unique<kolbrith::ParameterLabelSlider> (controls[i].first, controls[i].second,
+                                                                          processor.parameters);
+            knob->enableValueEditing();
+            knob->setBounds (20 + 80 * (int) i, enabled ? 49 : 149, 60, 95);
+            knob->setEnabled (enabled);
+            sheet.panel.addAndMakeVisible (*knob);
+            knobs.push_back (std::move (knob));
+        }
+    }
+
+    knobs[3]->slider.showTextBox();
+    save (sheet, "knobs");
+}
+
+/** Both filter-type rows as the editor shows them, then disabled. */
+void renderFilterButtons (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
+{
+    DynamicEqAudioProcessor processor;
+    setParameter (processor, "modtype", 5.0f);
+
+    FilterButtonsLAndF filterLook;
+    filterLook.loadTheme (lookAndFeel.getCurrentThemeName());
+
+    const juce::StringArray codes { "HP", "LS", "BP", "P", "N", "HS", "LP" };
+    PanelSheet sheet (lookAndFeel, "Filter types", 270, 170);
+    std::vector<std::unique_ptr<tesk::ParameterChoiceButtons>> rows;
+
+    for (const auto* id : { "type", "modtype" })
+    {
+        for (const auto enabled : { true, false })
+        {
+            auto row = std::make_unique<tesk::ParameterChoiceButtons> (id, processor.parameters, codes);
+            row->setLookAndFeel (&filterLook);
+            row->setBounds (20, 52 + 25 * (int) rows.size(), 224, 20);
+            row->setEnabled (enabled);
+            sheet.panel.addAndMakeVisible (*row);
+            rows.push_back (std::move (row));
+        }
+    }
+
+    save (sheet, "filter-buttons");
+
+    for (auto& row : rows)
+        row->setLookAndFeel (nullptr);
+}
+} // namespace
+
+void renderEditorParts (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
+{
+    renderGraphs (lookAndFeel, save);
+    renderKnobs (lookAndFeel, save);
+    renderFilterButtons (lookAndFeel, save);
+}
+} // namespace gallery
