@@ -14,6 +14,11 @@ KolbrithProcessor::KolbrithProcessor (const BusesProperties& buses, PresetUpdate
     , logger (KolbrithPaths::getLogFile())
 {
     juce::Logger::setCurrentLogger (&logger);
+
+    // An unreadable file reads as empty: every setting at its default.
+    if (! settingsFile.isValidFile())
+        juce::Logger::writeToLog ("Unable to read the custom settings, using the defaults: "
+                                  + settingsFile.getFile().getFullPathName());
 }
 
 KolbrithProcessor::~KolbrithProcessor()
