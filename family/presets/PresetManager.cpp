@@ -102,6 +102,30 @@ void numberPresets (juce::ValueTree node, int& counter, juce::Array<Preset>& lis
         }
     }
 }
+
+bool writeTextReplacing (const juce::File& target, const juce::String& text)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    const juce::TemporaryFile temporary (target);
+
+    {
+        // Unbuffered: JUCE reports a short write (a full disk) only from a direct write,
+        // never from the flush of its buffer.
+        juce::FileOutputStream out (temporary.getFile(), 0);
+
+        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace
 
 PresetManager::PresetManager (KolbrithProcessor& owner, juce::AudioProcessorValueTreeState& parameterState,
@@ -113,6 +137,16 @@ PresetManager::PresetManager (KolbrithProcessor& owner, juce::AudioProcessorValu
     , toasts (toastManager)
     , updater (presetUpdater)
 {
+    saveDialogLauncher = [this] (const juce::File& initialFile, std::function<void (const juce::File&)> onChosen)
+    {
+        // Replacing the chooser of an earlier save closes that one.
+        saveChooser
+            = std::make_unique<juce::FileChooser> ("Choose the location to save...", initialFile, "*.vpre", true);
+        saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                      | juce::FileBrowserComponent::warnAboutOverwriting,
+                                  [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
+    };
+
     loadPresets();
 
     const juce::ScopedLock sl (listLock);
@@ -421,5 +455,68 @@ juce::PopupMenu PresetManager::getPresetMenu() const
     menu.addSeparator();
     menu.addSubMenu ("User", buildMenu (tree.getChild (1)));
     return menu;
+}
+//==============================================================================
+void PresetManager::promptUserToSave (const juce::String& name, const juce::String& description,
+                                      const juce::String& categories, const juce::String& author)
+{
+    processor.aboutToSaveState (true, false);
+
+    std::unique_ptr<juce::XmlElement> xml;
+
+    {
+        // The host's state calls write this tree under the same lock.
+        const KolbrithProcessor::ScopedProcessLock lock (processor);
+        xml = parameters.copyState().createXml();
+    }
+
+    if (xml == nullptr)
+        return;
+
+    // Where the host last loaded it from is no part of a preset.
+    xml->removeAttribute ("preset_path");
+    xml->setAttribute ("author", author);
+    xml->setAttribute ("description", description);
+    xml->setAttribute ("categories", categories);
+
+    const auto text = xml->toString();
+    const juce::File initialFile (userFolderPath + "/" + name);
+
+    saveDialogLauncher (initialFile,
+                        [this, text] (const juce::File& chosen)
+                        {
+                            if (chosen != juce::File())
+                                savePresetFile (chosen, text);
+                        });
+}
+
+bool PresetManager::savePresetFile (const juce::File& file, const juce::String& text)
+{
+    if (! writeTextReplacing (file, text))
+    {
+        toasts.addToast ("Couldn't save preset!", ToastLevel::error, true);
+        return false;
+    }
+
+    loadPresets();
+
+    Preset saved;
+
+    {
+        const juce::ScopedLock sl (listLock);
+
+        // A file outside both libraries is not listed: the current preset stays.
+        for (const auto& preset : presets)
+            if (preset.path == file.getFullPathName())
+                currentPreset = preset;
+
+        saved = currentPreset;
+    }
+
+    processor.stateSaved (true, false);
+    processor.updateHostDisplay();
+    toasts.addToast ("Preset saved", ToastLevel::success, true);
+    listeners.call ([&saved] (Listener& l) { l.presetSaved (saved); });
+    return true;
 }
 } // namespace kolbrith

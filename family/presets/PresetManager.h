@@ -64,6 +64,25 @@ public:
     juce::ValueTree getPresetTree() const { return tree; }
     juce::PopupMenu getPresetMenu() const;
 
+    /** Saves the current state as a preset: asks where in a save dialog starting in the
+        user folder, then writes the file (see savePresetFile). The texts go into the
+        file's attributes; a cancelled dialog changes nothing. */
+    void promptUserToSave (const juce::String& name, const juce::String& description, const juce::String& categories,
+                           const juce::String& author);
+
+    /** Writes preset text over a file through a temporary file beside it, so a failed
+        write leaves any old file whole; then rescans, makes the file current if it is in
+        the library, tells the host and the listeners. A failure raises "Couldn't save
+        preset!" and changes nothing else. */
+    bool savePresetFile (const juce::File& file, const juce::String& text);
+
+    /** Shows the save dialog and later calls back with the chosen file, or with a default
+        File when the user cancelled. Tests answer in place of the dialog. */
+    using SaveDialogLauncher
+        = std::function<void (const juce::File& initialFile, std::function<void (const juce::File&)> onChosen)>;
+
+    void setSaveDialogLauncher (SaveDialogLauncher launcher) { saveDialogLauncher = std::move (launcher); }
+
     /** Takes the initial-patch snapshot from the current parameter state. */
     void setInitialPatch (std::unique_ptr<juce::XmlElement> state);
 
@@ -113,6 +132,8 @@ private:
     juce::ValueTree tree;
     juce::Array<Preset> presets;
     juce::ListenerList<Listener> listeners;
+    std::unique_ptr<juce::FileChooser> saveChooser;
+    SaveDialogLauncher saveDialogLauncher;
 
     mutable juce::CriticalSection listLock;
 
