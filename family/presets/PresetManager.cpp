@@ -74,19 +74,6 @@ struct LibraryOrder
     }
 };
 
-Preset presetFromNode (const juce::ValueTree& node)
-{
-    Preset preset;
-    preset.name = node[nameProperty].toString();
-    preset.index = node[presetIndexProperty];
-    preset.path = node[pathProperty].toString();
-    preset.factory = node[factoryProperty];
-    preset.author = node[authorProperty].toString();
-    preset.description = node[descriptionProperty].toString();
-    preset.categories = Preset::parseCategories (node[categoriesProperty].toString());
-    return preset;
-}
-
 void numberPresets (juce::ValueTree node, int& counter, juce::Array<Preset>& list)
 {
     for (auto child : node)
@@ -94,7 +81,7 @@ void numberPresets (juce::ValueTree node, int& counter, juce::Array<Preset>& lis
         if (isPreset (child))
         {
             child.setProperty (presetIndexProperty, counter++, nullptr);
-            list.add (presetFromNode (child));
+            list.add (PresetManager::presetFromNode (child));
         }
         else
         {
@@ -151,6 +138,19 @@ PresetManager::PresetManager (KolbrithProcessor& owner, juce::AudioProcessorValu
 
     const juce::ScopedLock sl (listLock);
     currentPreset = presets.isEmpty() ? Preset() : presets.getFirst();
+}
+
+Preset PresetManager::presetFromNode (const juce::ValueTree& node)
+{
+    Preset preset;
+    preset.name = node[nameProperty].toString();
+    preset.index = node[presetIndexProperty];
+    preset.path = node[pathProperty].toString();
+    preset.factory = node[factoryProperty];
+    preset.author = node[authorProperty].toString();
+    preset.description = node[descriptionProperty].toString();
+    preset.categories = Preset::parseCategories (node[categoriesProperty].toString());
+    return preset;
 }
 
 //==============================================================================

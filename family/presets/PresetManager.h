@@ -94,6 +94,9 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
+    /** The record of a preset node of the library tree. */
+    static Preset presetFromNode (const juce::ValueTree& node);
+
     /** Whether the entry is the snapshot of the defaults rather than a file. */
     static bool isInitialPatch (const Preset& preset);
 

@@ -39,4 +39,8 @@ struct PanelSheet : Sheet
 /** The response graph over a live spectrum, the parameter knobs and the filter-type rows,
     on a processor that has played the demo material. */
 void renderEditorParts (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save);
+
+/** The settings and save-preset dialogs over the editor, and the preset browser open on
+    the factory library. */
+void renderDialogs (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save);
 } // namespace gallery

@@ -250,6 +250,7 @@ void renderTheme (const juce::String& theme, const juce::File& folder)
     }
 
     gallery::renderEditorParts (lookAndFeel, save);
+    gallery::renderDialogs (lookAndFeel, save);
 }
 } // namespace
 
@@ -270,13 +271,17 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    // The pictures' processors keep their log and settings in a folder of their own,
-    // not the user's, and find no factory library.
+    // The pictures' processors keep their log, settings and user presets in a folder of
+    // their own, not the user's, and read the factory library of the source tree.
     const auto scratch = juce::File::createTempFile ("orvo-gallery");
     scratch.createDirectory();
     const juce::ScopeGuard removeScratch { [scratch] { scratch.deleteRecursively(); } };
     ::setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("ORVO_FACTORY_PRESET_DIR", scratch.getChildFile ("factory").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("ORVO_FACTORY_PRESET_DIR", ORVO_FACTORY_PRESETS_SOURCE, 1);
+    const auto userPresets = scratch.getChildFile ("Audio/Presets/Kolbrith/Orvo");
+    userPresets.getChildFile ("Live").createDirectory();
+    userPresets.getChildFile ("Live/Stage Vocal.vpre")
+        .replaceWithText (R"(<orvo version="1.5.4" author="Ana Ruiz" categories="Vocal"/>)");
 
     for (const auto& theme : themes)
         renderTheme (theme, folder);
