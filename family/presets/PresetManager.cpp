@@ -126,9 +126,15 @@ PresetManager::PresetManager (KolbrithProcessor& owner, juce::AudioProcessorValu
 {
     saveDialogLauncher = [this] (const juce::File& initialFile, std::function<void (const juce::File&)> onChosen)
     {
-        // Replacing the chooser of an earlier save closes that one.
-        saveChooser
-            = std::make_unique<juce::FileChooser> ("Choose the location to save...", initialFile, "*.vpre", true);
+    // Replacing the chooser of an earlier save closes that one. On Linux JUCE's own
+    // dialog, rather than a helper program the host's session may not have.
+#if JUCE_LINUX || JUCE_BSD
+        constexpr auto useNativeDialog = false;
+#else
+        constexpr auto useNativeDialog = true;
+#endif
+        saveChooser = std::make_unique<juce::FileChooser> ("Choose the location to save...", initialFile, "*.vpre",
+                                                           useNativeDialog);
         saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
