@@ -380,40 +380,6 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
 }
 
 //==============================================================================
-namespace
-{
-/** Stands in until Orvo's own editor exists; shows the processor's toasts. */
-class GenericEditor : public juce::GenericAudioProcessorEditor
-{
-public:
-    explicit GenericEditor (DynamicEqAudioProcessor& p)
-        : juce::GenericAudioProcessorEditor (p)
-        , presence (p)
-        , toasts (p.toastManager)
-    {
-        addChildComponent (toasts);
-        resized();
-    }
-
-    ~GenericEditor() override { removeChildComponent (&toasts); }
-
-    void resized() override
-    {
-        juce::GenericAudioProcessorEditor::resized();
-        toasts.setBounds (getLocalBounds());
-    }
-
-private:
-    DynamicEqAudioProcessor::EditorPresence presence;
-    kolbrith::ToastManager& toasts;
-};
-} // namespace
-
-juce::AudioProcessorEditor* DynamicEqAudioProcessor::createEditor()
-{
-    return new GenericEditor (*this);
-}
-
 bool DynamicEqAudioProcessor::hasEditor() const
 {
     return true;

@@ -16,6 +16,7 @@ int main (int argc, char** argv)
     // Also keeps plug-in hosts from finding copies installed under ~/.lv2 instead of the build.
     ::setenv ("HOME", config.getFullPathName().toRawUTF8(), 1);
     ::setenv ("ORVO_FACTORY_PRESET_DIR", config.getChildFile ("no-factory-library").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("ORVO_MANUAL_DIR", config.getChildFile ("no-manual").getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
 

@@ -1,6 +1,7 @@
 #include "KolbrithLookAndFeel.h"
 
 #include "ThemeColourIds.h"
+#include "family/editor/KolbrithEditor.h"
 
 #include <KolbrithBinary.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -282,7 +283,7 @@ juce::PopupMenu::Options KolbrithLookAndFeel::getOptionsForComboBoxPopupMenu (ju
 {
     // The menu opens inside the plug-in's editor, so a host that clips its windows
     // still shows it; without an editor, inside the top-level component.
-    juce::Component* parent = box.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    juce::Component* parent = box.findParentComponentOfClass<KolbrithEditor>();
 
     if (parent == nullptr)
         parent = box.getTopLevelComponent();

@@ -70,4 +70,25 @@ juce::File KolbrithPaths::getUserPresetFolder()
     return juce::File (getUserApplicationDataFolder().getFullPathName() + "/Audio/Presets/" + getCompanyName() + "/"
                        + getProductName());
 }
+juce::String KolbrithPaths::getManualFolderVariable()
+{
+    return getProductName().toUpperCase() + "_MANUAL_DIR";
+}
+
+juce::File KolbrithPaths::getManualFile()
+{
+    const auto fileName = getProductName() + " Manual " + getVersionString() + ".pdf";
+    const auto overridden = juce::SystemStats::getEnvironmentVariable (getManualFolderVariable(), {});
+
+    if (juce::File::isAbsolutePath (overridden))
+        return juce::File (overridden + "/" + fileName);
+
+    return juce::File (getCommonApplicationDataFolder().getFullPathName() + "/" + getCompanyName() + "/"
+                       + getProductName() + "/" + fileName);
+}
+
+juce::String KolbrithPaths::getCompanyWebsite()
+{
+    return JucePlugin_ManufacturerWebsite;
+}
 } // namespace kolbrith

@@ -39,5 +39,16 @@ struct KolbrithPaths
     /** "ORVO_FACTORY_PRESET_DIR". */
     static juce::String getFactoryFolderVariable();
     static juce::File getUserPresetFolder();
+
+    /** The user manual: the shared application-data folder + "/Kolbrith/Orvo/Orvo Manual
+        1.5.4.pdf", unless the environment variable named by getManualFolderVariable()
+        holds an absolute path to another folder. */
+    static juce::File getManualFile();
+
+    /** "ORVO_MANUAL_DIR". */
+    static juce::String getManualFolderVariable();
+
+    /** The maker's web site, which the product's page address starts with. */
+    static juce::String getCompanyWebsite();
 };
 } // namespace kolbrith

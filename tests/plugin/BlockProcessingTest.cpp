@@ -2,6 +2,7 @@
 #include "tests/AllocationCounter.h"
 
 #include <limits>
+#include <thread>
 
 using namespace orvotest;
 
@@ -350,18 +351,30 @@ TEST (BlockProcessingTest, AudioPathAllocatesNothing)
             fillSine (buffer, 2, 0.5f, 0.03);
 
             auto* frequency = processor->parameters.getParameter ("frequency");
+            // Listened to by the editor's enabling and by a row of choice buttons.
+            auto* type = processor->parameters.getParameter ("type");
             juce::MidiBuffer midi;
 
-            const ScopedAllocationCounter allocations;
+            std::size_t allocationCount = 0;
 
-            for (int block = 0; block < 20; ++block)
-            {
-                // Host automation arrives on the audio thread between blocks.
-                frequency->setValueNotifyingHost ((float) block / 20.0f);
-                processor->processBlock (buffer, midi);
-            }
+            // The host's audio thread, with automation arriving between blocks.
+            std::thread audio (
+                [&]
+                {
+                    const ScopedAllocationCounter allocations;
 
-            EXPECT_EQ (allocations.getCount(), 0u) << (withEditor ? "editor open" : "no editor");
+                    for (int block = 0; block < 20; ++block)
+                    {
+                        frequency->setValueNotifyingHost ((float) block / 20.0f);
+                        type->setValueNotifyingHost ((float) (block % 7) / 6.0f);
+                        processor->processBlock (buffer, midi);
+                    }
+
+                    allocationCount = allocations.getCount();
+                });
+            audio.join();
+
+            EXPECT_EQ (allocationCount, 0u) << (withEditor ? "editor open" : "no editor");
 
             delete processor->getActiveEditor();
         }

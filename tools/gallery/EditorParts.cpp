@@ -1,6 +1,7 @@
 #include "GallerySheet.h"
 #include "family/sliders/ParameterLabelSlider.h"
 #include "plugin/DynamicEqAudioProcessor.h"
+#include "plugin/editor/DynamicEqAudioProcessorEditor.h"
 #include "plugin/editor/FilterButtonsLAndF.h"
 #include "plugin/editor/OrvoGraph.h"
 #include "tools/demo/DemoSignal.h"
@@ -71,6 +72,41 @@ void playDemo (DynamicEqAudioProcessor& processor, OrvoGraph& graph)
             graph.paintEntireComponent (g, true);
         }
     }
+}
+
+void writeScreenshot (juce::Component& component, float scale, const juce::String& name)
+{
+    const auto file = getOutputFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (
+        component.createComponentSnapshot (component.getLocalBounds(), true, scale), out);
+}
+
+/** The whole window as a host shows it, after the demo has played through it, in the
+    theme the settings file names. */
+void renderEditor (kolbrith::KolbrithLookAndFeel& galleryLookAndFeel, const SaveFunction& save)
+{
+    {
+        auto processor = makeDeEsser();
+        processor->settingsFile.setValue ("theme", galleryLookAndFeel.getCurrentThemeName());
+        processor->settingsFile.saveIfNeeded();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        auto& orvoEditor = dynamic_cast<DynamicEqAudioProcessorEditor&> (*editor);
+        playDemo (*processor, orvoEditor.graph);
+        save (*editor, "editor");
+
+        // The window at the sizes a user sees it: scale 1.0, and 1.5 for the Default theme.
+        const auto theme = galleryLookAndFeel.getCurrentThemeName();
+
+        for (const auto scale : { 1.0f, 1.5f })
+            if (scale == 1.0f || theme == "Default")
+                writeScreenshot (*editor, scale, "screenshot-" + theme + (scale == 1.0f ? "" : "-1.5x"));
+    }
+
+    // The editor's own look and feel was the default while it lived.
+    juce::LookAndFeel::setDefaultLookAndFeel (&galleryLookAndFeel);
 }
 
 void renderGraphs (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
@@ -166,6 +202,7 @@ void renderFilterButtons (kolbrith::KolbrithLookAndFeel& lookAndFeel, const Save
 void renderEditorParts (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save)
 {
     renderGraphs (lookAndFeel, save);
+    renderEditor (lookAndFeel, save);
     renderKnobs (lookAndFeel, save);
     renderFilterButtons (lookAndFeel, save);
 }

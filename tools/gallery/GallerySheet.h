@@ -36,6 +36,9 @@ struct PanelSheet : Sheet
     tesk::Panel panel;
 };
 
+/** The folder the pictures go to. */
+juce::File getOutputFolder();
+
 /** The response graph over a live spectrum, the parameter knobs and the filter-type rows,
     on a processor that has played the demo material. */
 void renderEditorParts (kolbrith::KolbrithLookAndFeel& lookAndFeel, const SaveFunction& save);

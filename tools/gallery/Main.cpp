@@ -16,6 +16,19 @@
 // orvo-gallery OUT_DIR: renders the editor's widgets in every theme into PNG files,
 // without a window or a display, so they can be looked at and compared.
 
+namespace gallery
+{
+namespace
+{
+juce::File outputFolder;
+}
+
+juce::File getOutputFolder()
+{
+    return outputFolder;
+}
+} // namespace gallery
+
 namespace
 {
 const juce::StringArray themes { "Default", "Light", "Neon" };
@@ -264,6 +277,7 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    gallery::outputFolder = folder;
 
     if (! folder.createDirectory())
     {

@@ -72,7 +72,7 @@ void ParameterChoiceButtons::parameterChanged (const juce::String&, float newVal
 {
     // Any thread: store and hand over; the buttons change on the message thread.
     selectedIndex = juce::roundToInt (newValue);
-    triggerAsyncUpdate();
+    updateTrigger.trigger();
 }
 
 void ParameterChoiceButtons::handleAsyncUpdate()

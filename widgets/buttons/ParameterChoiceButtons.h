@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioThreadSafeTrigger.h"
 #include "BetterTextButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +47,9 @@ public:
     int inset = 0;
 
 private:
+    /** Host automation calls parameterChanged() on the audio thread. */
+    AudioThreadSafeTrigger updateTrigger { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterChoiceButtons)
 };
 } // namespace tesk
