@@ -1,6 +1,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostedPlugin.h"
 #include "tests/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -8,73 +9,10 @@
 // Loads the built bundles through JUCE's own plug-in hosting, as a DAW would, and
 // checks what a host sees. The bundle paths come from the build.
 
+using namespace orvotest;
+
 namespace
 {
-const char* const lv2Uri = "https://kolbrith.com/plugins/orvo";
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& formatName, double sampleRate, int blockSize)
-{
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != formatName)
-            continue;
-
-        juce::String identifier = ORVO_VST3_BUNDLE;
-
-        if (formatName == "LV2")
-        {
-            format->searchPathsForPlugins (
-                juce::FileSearchPath (juce::File (ORVO_LV2_BUNDLE).getParentDirectory().getFullPathName()), true,
-                false);
-            identifier = lv2Uri;
-        }
-
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        format->findAllTypesForFile (descriptions, identifier);
-
-        if (descriptions.isEmpty())
-        {
-            ADD_FAILURE() << formatName << ": no plug-in found at " << identifier;
-            return {};
-        }
-
-        juce::String error;
-        auto instance = formats.createPluginInstance (*descriptions[0], sampleRate, blockSize, error);
-
-        if (instance == nullptr)
-            ADD_FAILURE() << formatName << ": " << error;
-
-        return instance;
-    }
-
-    ADD_FAILURE() << "no " << formatName << " hosting in this build";
-    return {};
-}
-
-/** The plug-in's own parameters, without anything the wrapper adds for the host. */
-juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin)
-{
-    juce::Array<juce::AudioProcessorParameter*> result;
-
-    for (auto* p : plugin.getParameters())
-        if (p != plugin.getBypassParameter())
-            result.add (p);
-
-    return result;
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : ownParameters (plugin))
-        if (p->getName (100) == name)
-            return p;
-
-    return nullptr;
-}
-
 class HostedPluginTest : public ::testing::TestWithParam<const char*>
 {
 };
@@ -288,16 +226,19 @@ TEST (HostedRenderTest, HostedVst3MatchesOrvoRender)
                                 "--bit-depth",
                                 "32f" };
 
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("ORVO_FACTORY_PRESET_DIR", {});
-    ::setenv ("ORVO_FACTORY_PRESET_DIR", ORVO_FACTORY_PRESETS_SOURCE, 1);
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
 
-    juce::ChildProcess render;
-    ASSERT_TRUE (render.start (command));
-    const auto renderOutput = render.readAllProcessOutput();
-    ASSERT_EQ (render.getExitCode(), 0u) << renderOutput;
+    {
+        const orvotest::ScopedFactoryLibrary factory;
 
-    const auto plugin = loadPlugin ("VST3", 48000.0, 512);
-    ::setenv ("ORVO_FACTORY_PRESET_DIR", previous.toRawUTF8(), 1);
+        juce::ChildProcess render;
+        ASSERT_TRUE (render.start (command));
+        const auto renderOutput = render.readAllProcessOutput();
+        ASSERT_EQ (render.getExitCode(), 0u) << renderOutput;
+
+        plugin = loadPlugin ("VST3", 48000.0, 512);
+    }
+
     ASSERT_NE (plugin, nullptr);
 
     int program = -1;
@@ -357,10 +298,13 @@ TEST (HostedRenderTest, HostedVst3MatchesOrvoRender)
 
 TEST (HostedProgramsTest, Vst3ListsTheFactoryLibraryAsPrograms)
 {
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("ORVO_FACTORY_PRESET_DIR", {});
-    ::setenv ("ORVO_FACTORY_PRESET_DIR", ORVO_FACTORY_PRESETS_SOURCE, 1);
-    const auto plugin = loadPlugin ("VST3", 48000.0, 512);
-    ::setenv ("ORVO_FACTORY_PRESET_DIR", previous.toRawUTF8(), 1);
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+    {
+        const orvotest::ScopedFactoryLibrary factory;
+        plugin = loadPlugin ("VST3", 48000.0, 512);
+    }
+
     ASSERT_NE (plugin, nullptr);
 
     const auto numPresets
