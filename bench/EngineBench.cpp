@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "EditorBench.h"
 #include "LiteralDynamicEq.h"
 #include "plugin/DynamicEqAudioProcessor.h"
 
@@ -166,9 +167,16 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
+        // The median of repetitions when there are some, else the one run.
         for (const auto& run : runs)
+        {
+            const auto seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
+
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name] = seconds;
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medians[run.run_name.function_name] = seconds;
+        }
 
         benchmark::ConsoleReporter::ReportRuns (runs);
     }
@@ -191,6 +199,18 @@ public:
         ratio ("Literal/LowPass", "Modulated/LowPass", "literal / modulated, low pass");
         ratio ("Literal/Peak", "Modulated/Peak", "literal / modulated, peak");
         ratio ("Literal/HighShelf", "Modulated/HighShelf", "literal / modulated, high shelf");
+
+        // Only the graph repaints thirty times a second; the rest of the window only
+        // when something changes.
+        for (const auto* scale : { "1.0x", "2.0x" })
+        {
+            const auto frame = medians.find (std::string ("Editor/GraphFrame/") + scale);
+
+            if (frame != medians.end())
+                std::cout << std::left << std::setw (58)
+                          << (std::string ("open editor at 30 frames/s, scale ") + scale + ": share of one core")
+                          << std::fixed << std::setprecision (2) << frame->second * 30.0 * 100.0 << " %\n";
+        }
     }
 
 private:
@@ -216,6 +236,7 @@ int main (int argc, char** argv)
 
     benchmark::RegisterBenchmark ("Editor/ResponseGraphFrame", graphFrame)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("Editor/AnalyserFrame", analyserFrame)->Unit (benchmark::kMicrosecond);
+    registerEditorBenchmarks();
 
     RatioReporter reporter;
     runBenchmarks (argc, argv, reporter);

@@ -28,6 +28,8 @@ juce::String frequencyLabel (int frequency)
 SpectrumAnalyser::SpectrumAnalyser (AnalyserFeed& feedToDisplay)
     : feed (feedToDisplay)
 {
+    // It fills its whole area: its 30 frames a second need not repaint what lies behind.
+    setOpaque (true);
     startTimerHz (30);
 }
 
