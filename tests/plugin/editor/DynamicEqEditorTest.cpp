@@ -35,6 +35,15 @@ struct EditorFixture : ::testing::Test
         return *editor;
     }
 
+    kolbrith::TopBar* topBar() const
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* bar = dynamic_cast<kolbrith::TopBar*> (child))
+                return bar;
+
+        return nullptr;
+    }
+
     TestLibrary library;
     std::unique_ptr<DynamicEqAudioProcessor> processor;
     std::unique_ptr<DynamicEqAudioProcessorEditor> editor;
@@ -188,15 +197,6 @@ struct TopBarFixture : EditorFixture
         processor = makeProcessor();
     }
 
-    kolbrith::TopBar* topBar() const
-    {
-        for (auto* child : editor->getChildren())
-            if (auto* bar = dynamic_cast<kolbrith::TopBar*> (child))
-                return bar;
-
-        return nullptr;
-    }
-
     kolbrith::PresetManager& manager() { return processor->presetManager; }
 };
 } // namespace
@@ -241,12 +241,7 @@ TEST_F (TopBarFixture, ArrowsStopAtBothEndsAndTheSelectorFollowsEveryLoad)
 TEST_F (EditorFixture, ASinglePresetHasNeitherArrow)
 {
     openEditor();
-    kolbrith::TopBar* bar = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* found = dynamic_cast<kolbrith::TopBar*> (child))
-            bar = found;
-
+    auto* bar = topBar();
     ASSERT_NE (bar, nullptr);
     ASSERT_EQ (processor->presetManager.getNumPresets(), 1) << "the initial patch alone";
     EXPECT_FALSE (bar->previousButton.isEnabled());
@@ -306,12 +301,7 @@ TEST_F (TopBarFixture, BrowserAndSaveButtonsShareTheContentArea)
 TEST_F (EditorFixture, AMissingManualIsReportedWithItsPath)
 {
     openEditor();
-    kolbrith::TopBar* bar = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* found = dynamic_cast<kolbrith::TopBar*> (child))
-            bar = found;
-
+    auto* bar = topBar();
     ASSERT_NE (bar, nullptr);
     auto& toasts = processor->toastManager;
     const auto before = toasts.getNumToasts();
