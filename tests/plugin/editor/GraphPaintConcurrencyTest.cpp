@@ -1,4 +1,5 @@
 #include "plugin/editor/OrvoGraph.h"
+#include "tests/MessagePump.h"
 #include "tests/plugin/ProcessorTestHelpers.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
@@ -66,4 +67,53 @@ TEST (GraphPaintConcurrencyTest, PaintingWhileTheAudioThreadModulatesIsRaceFree)
 
     EXPECT_GT (blocks.load(), 0);
     EXPECT_GE (processor->analyserFeed.scopeData[100], 0.0f);
+}
+
+// The whole editor open while a host automates the parameters its enabling follows from
+// the audio thread: the hand-over to the message thread must be race-free too.
+TEST (GraphPaintConcurrencyTest, TheOpenEditorFollowsAutomationFromTheAudioThreadRaceFree)
+{
+    auto processor = makeProcessor (2, 1, 48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    {
+        const LogCapture quiet;
+        editor.reset (processor->createEditorIfNeeded());
+    }
+
+    std::atomic<bool> stop { false };
+
+    std::thread audio (
+        [&]
+        {
+            auto buffer = makeBuffer (*processor, 256);
+            juce::Random random (11);
+            const char* const automated[] = { "type", "modtype", "modeq", "modminimum", "modpreview", "frequency" };
+
+            for (int block = 0; ! stop.load(); ++block)
+            {
+                auto* parameter = processor->parameters.getParameter (automated[block % 6]);
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+                process (*processor, buffer);
+            }
+        });
+
+    juce::Image frame (juce::Image::ARGB, 600, 630, true);
+
+    for (int round = 0; round < 100; ++round)
+    {
+        pumpMessages (5);
+        juce::Graphics g (frame);
+        editor->paintEntireComponent (g, true);
+    }
+
+    stop = true;
+    audio.join();
+    pumpMessages (30);
+    editor.reset();
 }
