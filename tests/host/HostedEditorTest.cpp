@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // The editor as a user meets it: opened by a host (JUCE's hosting of the built VST3 and
@@ -24,6 +25,21 @@ void writePng (const juce::Image& image, const juce::String& name)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** Pumps messages until the condition holds or the time is up; a loaded machine draws
+    and answers late. */
+bool waitFor (std::function<bool()> condition, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 50)
+    {
+        if (condition())
+            return true;
+
+        pumpMessages (50);
+    }
+
+    return condition();
 }
 
 /** A plain colour of the editor's own, away from every control: the top bar's panel. */
@@ -113,36 +129,35 @@ TEST_P (HostedEditorTest, OpensInARealWindowAndAnswersThePointerWhileAudioRuns)
         editor->setTopLeftPosition (windowOrigin);
         editor->setVisible (true);
         editor->addToDesktop (0);
-        pumpMessages (round == 0 ? 1500 : 400);
+        pumpMessages (round == 0 ? 500 : 400);
 
         if (round == 0)
         {
             const juce::Rectangle<int> window (windowOrigin.x, windowOrigin.y, 600, 630);
-            const auto shot = x.grab (window);
-            writePng (shot, juce::String ("hosted-editor-") + GetParam() + ".png");
+            EXPECT_TRUE (waitFor ([&x] { return editorBackdrop (x) != juce::Colours::black; }, 8000))
+                << "the editor draws on the screen";
+            pumpMessages (300);
+            writePng (x.grab (window), juce::String ("hosted-editor-") + GetParam() + ".png");
             const auto defaultBackdrop = editorBackdrop (x);
-            EXPECT_NE (defaultBackdrop, juce::Colours::black) << "the editor draws on the screen";
 
             // The browser button, then the third preset of the factory folder.
             const auto before = frequency->getValue();
+            // The selected factory folder, where the graph has plain background before.
+            const juce::Rectangle<int> treeArea (windowOrigin.x + 60, windowOrigin.y + 60, 1, 1);
+            const auto treeBefore = x.grab (treeArea).getPixelAt (0, 0);
             x.click (windowOrigin + juce::Point<int> (128, 19));
-            pumpMessages (500);
+            EXPECT_TRUE (waitFor ([&] { return x.grab (treeArea).getPixelAt (0, 0) != treeBefore; }, 4000))
+                << "the browser opens";
+            pumpMessages (200);
             x.click (windowOrigin + juce::Point<int> (250, 38 + 28 + 2 * 22 + 11));
-            pumpMessages (700);
+            EXPECT_TRUE (waitFor ([&] { return frequency->getValue() != before; }, 4000))
+                << "a click on a preset loads it";
+            pumpMessages (300);
             writePng (x.grab (window), juce::String ("hosted-browser-") + GetParam() + ".png");
-            EXPECT_NE (frequency->getValue(), before) << "a click on a preset loads it";
 
             // A theme chosen in the settings file reaches the open editor.
             writeTheme ("Light");
-            juce::Colour lightBackdrop = defaultBackdrop;
-
-            for (int wait = 0; wait < 25 && lightBackdrop == defaultBackdrop; ++wait)
-            {
-                pumpMessages (100);
-                lightBackdrop = editorBackdrop (x);
-            }
-
-            EXPECT_NE (lightBackdrop, defaultBackdrop) << "within 2.5 s";
+            EXPECT_TRUE (waitFor ([&] { return editorBackdrop (x) != defaultBackdrop; }, 2500)) << "within 2.5 s";
             writeTheme ("Default");
         }
 
