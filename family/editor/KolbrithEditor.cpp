@@ -50,7 +50,7 @@ KolbrithEditor::KolbrithEditor (KolbrithProcessor& p)
     , topBar (p, p.toastManager, savePresetModal, settingsModal, *this)
     , presetBrowser (&p.presetManager)
 {
-    processor.settingsFile.reload();
+    Settings::reloadIfSafe (processor.settingsFile);
     setScaleFactor (-1.0f);
     lookAndFeel->lookAndFeel.applyTheme (*this, processor.settingsFile);
 
@@ -113,7 +113,7 @@ void KolbrithEditor::setScaleFactor (float newScale)
 
 void KolbrithEditor::applySettings()
 {
-    processor.settingsFile.reload();
+    Settings::reloadIfSafe (processor.settingsFile);
     setScaleFactor (-1.0f);
     lookAndFeel->lookAndFeel.applyTheme (*this, processor.settingsFile);
 }

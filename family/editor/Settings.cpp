@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "family/processor/SafeParsing.h"
+
 namespace kolbrith
 {
 const std::array<Settings::ScaleChoice, 6> Settings::scaleChoices { {
@@ -88,5 +90,28 @@ juce::StringArray Settings::describeSaveFailure (const juce::File& file, const W
         lines.add ("   ...Parent folder doesn't exist, and cannot be created as we have no write access");
 
     return lines;
+}
+juce::File Settings::getSetAsideFile (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".unreadable");
+}
+
+juce::File Settings::setAsideIfUnsafe (const juce::File& file, bool& wasSetAside)
+{
+    wasSetAside = false;
+
+    if (! SafeParsing::isSafeXmlFile (file, maxFileSize))
+        wasSetAside = file.moveFileTo (getSetAsideFile (file));
+
+    return file;
+}
+
+void Settings::reloadIfSafe (juce::PropertiesFile& settings)
+{
+    if (SafeParsing::isSafeXmlFile (settings.getFile(), maxFileSize))
+        settings.reload();
+    else
+        juce::Logger::writeToLog ("Ignoring the changed settings file: too large or nested too deeply: "
+                                  + settings.getFile().getFullPathName());
 }
 } // namespace kolbrith

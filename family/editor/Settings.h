@@ -51,5 +51,19 @@ struct Settings
     static juce::StringArray describeSaveFailure (const juce::File& file, const WriteAccessCheck& hasWriteAccess);
 
     static constexpr double minimumScale = 0.25, maximumScale = 4.0;
+
+    /** Larger than any settings file we write by far; a larger one is not read. */
+    static constexpr juce::int64 maxFileSize = 1 << 20;
+
+    /** JUCE parses the settings file as soon as it opens it, recursively: a file too
+        large or nested too deeply is renamed out of the way first (nothing is deleted),
+        so the plug-in starts with the defaults. Returns the file, now safe to open. */
+    static juce::File setAsideIfUnsafe (const juce::File& file, bool& wasSetAside);
+
+    /** Where an unsafe settings file is kept: beside it, with ".unreadable" added. */
+    static juce::File getSetAsideFile (const juce::File& file);
+
+    /** Re-reads the file unless it has become unsafe to parse, which is logged. */
+    static void reloadIfSafe (juce::PropertiesFile& settings);
 };
 } // namespace kolbrith

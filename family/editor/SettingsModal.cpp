@@ -86,7 +86,7 @@ void SettingsModal::comboBoxChanged (juce::ComboBox* box)
 
 void SettingsModal::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    settingsFile->reload();
+    Settings::reloadIfSafe (*settingsFile);
     selectFromSettings();
     settingsFile->sendChangeMessage();
 }

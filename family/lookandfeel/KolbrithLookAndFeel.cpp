@@ -2,6 +2,7 @@
 
 #include "ThemeColourIds.h"
 #include "family/editor/KolbrithEditor.h"
+#include "family/processor/SafeParsing.h"
 
 #include <KolbrithBinary.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -103,7 +104,9 @@ void KolbrithLookAndFeel::loadThemeText (const juce::String& name, const juce::S
     currentThemeName = name;
 
     juce::var parsed;
-    theme = juce::JSON::parse (json, parsed).wasOk() ? parsed : juce::var();
+    // Refused before JUCE's recursive parser sees it: a document that only nests.
+    const auto readable = ! SafeParsing::jsonNestsTooDeeply (json) && juce::JSON::parse (json, parsed).wasOk();
+    theme = readable ? parsed : juce::var();
 
     for (const auto& [colourId, key] : getThemeKeys())
         setColour (colourId, getThemeColour (key));

@@ -5,6 +5,7 @@
 #include "family/processor/KolbrithProcessor.h"
 #include "family/processor/ParameterState.h"
 #include "family/processor/PresetUpdater.h"
+#include "family/processor/SafeParsing.h"
 
 #include <filesystem>
 
@@ -27,6 +28,9 @@ const juce::String presetExtension (".vpre");
 
 /** Larger files are listed without reading their author, description and categories. */
 constexpr juce::int64 maxDescribedPresetSize = 1 << 20;
+
+/** No preset is anywhere near this; a larger file is not one, and is not read. */
+constexpr juce::int64 maxPresetSize = 4 << 20;
 
 std::string canonicalPath (const juce::File& folder)
 {
@@ -243,7 +247,7 @@ void PresetManager::scanFolder (const juce::File& folder, juce::ValueTree& node,
         scan.presetsFound = true;
 
         if (file.getSize() <= maxDescribedPresetSize)
-            if (const auto xml = juce::parseXML (file))
+            if (const auto xml = SafeParsing::parseXmlFile (file, maxDescribedPresetSize))
                 for (const auto& attribute : { authorProperty, categoriesProperty, descriptionProperty })
                     presetNode.setProperty (attribute, xml->getStringAttribute (attribute), nullptr);
 
@@ -332,7 +336,7 @@ void PresetManager::loadPreset (int index)
 
     // Read outside the lock: host threads asking for program names never wait on a disk.
     if (xml == nullptr && path.isNotEmpty())
-        xml = juce::parseXML (juce::File (path));
+        xml = SafeParsing::parseXmlFile (juce::File (path), maxPresetSize);
 
     if (xml != nullptr)
         applyPreset (*xml, loaded, initialPatch);
@@ -359,7 +363,7 @@ void PresetManager::applyPreset (juce::XmlElement& xml, const Preset& loaded, bo
 
 bool PresetManager::loadPresetFile (const juce::File& file)
 {
-    auto xml = juce::parseXML (file);
+    auto xml = SafeParsing::parseXmlFile (file, maxPresetSize);
 
     if (xml == nullptr)
         return false;

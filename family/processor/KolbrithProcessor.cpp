@@ -2,6 +2,8 @@
 
 #include "KolbrithPaths.h"
 #include "ParameterState.h"
+#include "SafeParsing.h"
+#include "family/editor/Settings.h"
 
 namespace kolbrith
 {
@@ -9,11 +11,16 @@ KolbrithProcessor::KolbrithProcessor (const BusesProperties& buses, PresetUpdate
     : juce::AudioProcessor (buses)
     , parameters (*this, nullptr)
     , presetManager (*this, parameters, toastManager, updater)
-    , settingsFile (KolbrithPaths::getSettingsFile(), juce::PropertiesFile::Options())
+    , settingsFile (Settings::setAsideIfUnsafe (KolbrithPaths::getSettingsFile(), settingsSetAside),
+                    juce::PropertiesFile::Options())
     , presetUpdater (updater)
     , logger (KolbrithPaths::getLogFile())
 {
     juce::Logger::setCurrentLogger (&logger);
+
+    if (settingsSetAside)
+        juce::Logger::writeToLog ("The custom settings could not be read safely and were set aside as "
+                                  + Settings::getSetAsideFile (settingsFile.getFile()).getFullPathName());
 
     // An unreadable file reads as empty: every setting at its default.
     if (! settingsFile.isValidFile())
@@ -126,7 +133,11 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
     programChange.cancel();
 
-    const auto xml = data != nullptr ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    // A block that only nests would overflow JUCE's parser: the text is checked first.
+    const auto safe = data != nullptr && sizeInBytes > 8
+                      && ! SafeParsing::xmlNestsTooDeeply (
+                          juce::String::fromUTF8 (static_cast<const char*> (data) + 8, sizeInBytes - 8));
+    const auto xml = safe ? getXmlFromBinary (data, sizeInBytes) : nullptr;
 
     if (xml == nullptr)
         return;

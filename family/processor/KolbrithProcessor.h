@@ -106,6 +106,11 @@ public:
     /** Serialises block processing with parameter changes, preparation and state calls. */
     juce::CriticalSection processLock;
 
+private:
+    /** A settings file JUCE could not parse safely was renamed before being opened. */
+    bool settingsSetAside = false;
+
+public:
     juce::PropertiesFile settingsFile;
 
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kolbrith
+{
+/**
+    Parses XML and JSON that come from outside: preset files, the host's state block,
+    the settings file, theme documents. JUCE's parsers recurse once per nesting level,
+    so a file a few hundred kilobytes long that only nests would overflow the stack and
+    take the host down; such text is refused before it reaches them. Our own documents
+    nest two or three levels deep.
+*/
+struct SafeParsing
+{
+    static constexpr int maxDepth = 64;
+
+    /** Whether XML text opens elements more than maxDepth deep. Comments, CDATA,
+        declarations and quoted attribute values are skipped; malformed text that does
+        not nest passes, and the parser then refuses it. */
+    static bool xmlNestsTooDeeply (const juce::String& text, int maximum = maxDepth);
+
+    /** Whether JSON text opens arrays and objects more than maxDepth deep. */
+    static bool jsonNestsTooDeeply (const juce::String& text, int maximum = maxDepth);
+
+    /** The document, or null when it is not XML or nests too deeply. */
+    static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
+
+    /** A file's document, or null when it cannot be read, is larger than maxBytes, is not
+        XML or nests too deeply. */
+    static std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::int64 maxBytes);
+
+    /** Whether an XML file could be read and parsed safely (size and nesting), without
+        parsing it: for files JUCE itself parses, such as the settings. */
+    static bool isSafeXmlFile (const juce::File& file, juce::int64 maxBytes);
+};
+} // namespace kolbrith

@@ -1,0 +1,149 @@
+#include "family/lookandfeel/KolbrithLookAndFeel.h"
+#include "family/processor/KolbrithPaths.h"
+#include "family/processor/SafeParsing.h"
+#include "plugin/DynamicEqAudioProcessor.h"
+#include "tests/LogCapture.h"
+#include "tests/TestLibrary.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvotest;
+
+namespace
+{
+/** XML that only nests: a few hundred kilobytes that overflow a recursive parser's stack. */
+juce::String deeplyNestedXml (int depth = 200000)
+{
+    std::string text = "<orvo version=\"1.5.4\">";
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+
+    return juce::String (text + "</orvo>");
+}
+
+std::vector<float> parameterValues (DynamicEqAudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+} // namespace
+
+TEST (HostileInputTest, NestingIsMeasuredPastCommentsQuotesAndStrings)
+{
+    using kolbrith::SafeParsing;
+
+    const std::pair<const char*, bool> xml[] = {
+        { R"(<?xml version="1.0"?><orvo version="1.5.4"><PARAM id="gain" value="1"/></orvo>)", false },
+        { "<a><b><c/></b></a>", false },
+        { "<a><!-- <b><b><b><b> --></a>", false },
+        { "<a><![CDATA[<b><b><b><b>]]></a>", false },
+        { R"(<a x="<b><b><b>" y='>'><b/></a>)", false },
+        { "<a><b><c><d></d></c></b></a>", true },
+        { "<a><b><c><d/></c></b></a>", true },
+        { "<a><a><a><a><a>", true },
+    };
+
+    for (const auto& [text, tooDeep] : xml)
+        EXPECT_EQ (SafeParsing::xmlNestsTooDeeply (text, 3), tooDeep) << text;
+
+    EXPECT_TRUE (SafeParsing::xmlNestsTooDeeply (deeplyNestedXml()));
+    EXPECT_EQ (SafeParsing::parseXml (deeplyNestedXml()), nullptr);
+    EXPECT_NE (SafeParsing::parseXml ("<orvo><PARAM id=\"q\" value=\"2\"/></orvo>"), nullptr);
+
+    EXPECT_FALSE (SafeParsing::jsonNestsTooDeeply (R"({"a": {"b": "[[[[[[{{{{"}})", 3));
+    EXPECT_FALSE (SafeParsing::jsonNestsTooDeeply (R"({"a": "\"[[[[[["})", 3));
+    EXPECT_TRUE (SafeParsing::jsonNestsTooDeeply ("[[[[", 3));
+    EXPECT_TRUE (SafeParsing::jsonNestsTooDeeply (juce::String::repeatedString ("[", 100000)));
+}
+
+// Each of these overflowed the stack of JUCE's parsers, taking the host down.
+TEST (HostileInputTest, DeeplyNestedDocumentsAreRefusedWhereverTheyComeFrom)
+{
+    TestLibrary library;
+    library.addPreset (true, "Fine.vpre", R"(<orvo version="1.5.4" author="Ana"><PARAM id="gain" value="4"/></orvo>)");
+    library.addPreset (false, "Nested.vpre", deeplyNestedXml());
+
+    // The settings file too: JUCE parses it the moment the processor opens it.
+    const auto settings = kolbrith::KolbrithPaths::getSettingsFile();
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText (deeplyNestedXml());
+
+    DynamicEqAudioProcessor processor;
+
+    const auto setAside = settings.getSiblingFile ("settings.settings.unreadable");
+    EXPECT_TRUE (setAside.existsAsFile()) << "kept, not deleted";
+    EXPECT_FALSE (settings.existsAsFile());
+    EXPECT_EQ (processor.settingsFile.getValue ("scale"), "");
+
+    // Listed by its name, but loading it changes nothing.
+    ASSERT_EQ (processor.presetManager.getNumPresets(), 3);
+    const auto before = parameterValues (processor);
+    processor.presetManager.loadPreset (2);
+    EXPECT_EQ (parameterValues (processor), before);
+
+    // A host's state block.
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("placeholder"), block);
+    const auto text = deeplyNestedXml();
+    block.setSize (8);
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
+    block.copyFrom (&length, 4, 4);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (parameterValues (processor), before);
+
+    // A theme document.
+    kolbrith::KolbrithLookAndFeel lookAndFeel;
+    const LogCapture quiet;
+    lookAndFeel.loadThemeText ("Hostile", juce::String::repeatedString ("[", 200000));
+    EXPECT_EQ (lookAndFeel.getCurrentThemeName(), "Hostile");
+
+    // The processor still works, and the well-formed preset still loads.
+    processor.presetManager.loadPreset (1);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("gain")->load(), 4.0f);
+
+    EXPECT_TRUE (library.logFile.loadFileAsString().contains ("set aside as " + setAside.getFullPathName()));
+}
+
+TEST (HostileInputTest, OutOfRangeAndDuplicateValuesStayInsideTheParameterRanges)
+{
+    TestLibrary library;
+    library.addPreset (true, "Odd.vpre",
+                       R"(<orvo version="1.5.4">)"
+                       R"(<PARAM id="type" value="-5"/><PARAM id="modtype" value="1e308"/>)"
+                       R"(<PARAM id="gain" value="1e308"/><PARAM id="q" value="-1e308"/>)"
+                       R"(<PARAM id="frequency" value="12 kHz"/><PARAM id="nosuch" value="3"/>)"
+                       R"(<PARAM id="output" value="2"/><PARAM id="output" value="-4"/>)"
+                       R"(<PARAM value="1"/><PARAM id="" value="1"/></orvo>)");
+    library.addPreset (true, "Huge.vpre",
+                       R"(<orvo version="1.5.4"><PARAM id="gain" value="-9"/>)"
+                           + juce::String::repeatedString (R"(<PARAM id="nosuch" value="1"/>)", 200000) + "</orvo>");
+
+    DynamicEqAudioProcessor processor;
+    processor.presetManager.loadPreset (2); // Odd
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto value = parameter->getValue();
+        EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (50);
+    }
+
+    const auto raw = [&processor] (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); };
+    EXPECT_FLOAT_EQ (raw ("type"), 0.0f);
+    EXPECT_FLOAT_EQ (raw ("modtype"), 6.0f);
+    EXPECT_FLOAT_EQ (raw ("gain"), 18.0f);
+    EXPECT_FLOAT_EQ (raw ("q"), 0.1f);
+
+    // More than a preset could ever be (about 6 MB): not read at all.
+    const auto before = raw ("gain");
+    processor.presetManager.loadPreset (1);
+    EXPECT_FLOAT_EQ (raw ("gain"), before);
+}
