@@ -326,8 +326,8 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
     // Parameter changes that arrived since the last block are applied first.
     const ScopedProcessLock sl (*this);
 
-    auto main = getBusBuffer (buffer, true, 0);
-    const auto side = getBusCount (true) > 1 ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
+    auto main = inputBusView (buffer, 0);
+    const auto side = inputBusView (buffer, 1);
 
     const auto numMain = main.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
@@ -377,6 +377,22 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
         for (int i = 0; i < numSamples; ++i)
             analyserFeed.pushSample (processed[i]);
     }
+}
+
+juce::AudioBuffer<float> DynamicEqAudioProcessor::inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const
+{
+    // JUCE's getBusBuffer trusts the buffer to hold every channel of the layout; a host
+    // that hands over fewer would have it point past the buffer. Only what is there.
+    if (busIndex >= getBusCount (true))
+        return {};
+
+    const auto offset = getChannelIndexInProcessBlockBuffer (true, busIndex, 0);
+    const auto channels = juce::jmin (getChannelCountOfBus (true, busIndex), buffer.getNumChannels() - offset);
+
+    if (channels <= 0)
+        return {};
+
+    return { buffer.getArrayOfWritePointers() + offset, channels, buffer.getNumSamples() };
 }
 
 //==============================================================================

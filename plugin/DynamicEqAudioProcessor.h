@@ -126,6 +126,10 @@ private:
 
     float parameterValue (OrvoParameter parameter) const noexcept;
 
+    /** The channels of an input bus that the block's buffer really holds; none when the
+        bus is disabled or the buffer stops short of it. */
+    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const;
+
     std::array<FilterType, 7> choiceTypes {};
     std::array<std::atomic<float>*, (size_t) OrvoParameter::count> parameterValues {};
 

@@ -411,3 +411,89 @@ TEST (BlockProcessingTest, BlockSizeDoesNotChangeTheResultEvenPastThePreparedSiz
             EXPECT_EQ (
                 std::memcmp (results[0].getReadPointer (ch), results[r].getReadPointer (ch), sizeof (float) * 8192), 0);
 }
+
+namespace
+{
+bool allFiniteAndBounded (const juce::AudioBuffer<float>& buffer, int channels, float limit)
+{
+    for (int ch = 0; ch < juce::jmin (channels, buffer.getNumChannels()); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)) || std::abs (buffer.getSample (ch, i)) > limit)
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST (BlockProcessingTest, ExtremeSignalsAndOddHostsKeepEveryOutputFinite)
+{
+    // DC and full-scale square waves through every type and destination at full gain.
+    for (int type = 0; type < 7; ++type)
+    {
+        for (int destination = 0; destination < 3; ++destination)
+        {
+            auto processor = makeProcessor();
+
+            for (const auto& [id, value] : { std::pair { "type", (float) type },
+                                             { "moddestination", (float) destination },
+                                             { "gain", 18.0f },
+                                             { "q", 15.0f },
+                                             { "frequency", 20.0f },
+                                             { "modmakeupgain", 12.0f },
+                                             { "attack", 0.0f },
+                                             { "output", 18.0f } })
+                setParameter (*processor, id, value);
+
+            auto buffer = makeBuffer (*processor, 512);
+
+            for (int block = 0; block < 40; ++block)
+            {
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i,
+                                          block < 20 ? 1.0f : (((block * 512 + i) / 240) % 2 == 0 ? 1.0f : -1.0f));
+
+                process (*processor, buffer);
+                ASSERT_TRUE (allFiniteAndBounded (buffer, 2, 1000.0f))
+                    << "type " << type << ", destination " << destination << ", block " << block;
+            }
+        }
+    }
+
+    // Sidechain switched on with the sidechain bus disabled: the input drives it.
+    {
+        auto processor = makeProcessor (2, 0);
+        setParameter (*processor, "sidechain", 1.0f);
+        auto buffer = makeBuffer (*processor, 512);
+        fillSine (buffer, 0, 0.5f, 0.01);
+        fillSine (buffer, 1, 0.5f, 0.01);
+        process (*processor, buffer);
+        EXPECT_TRUE (allFiniteAndBounded (buffer, 2, 10.0f));
+        EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.1f);
+    }
+
+    // A host that hands over fewer or more channels than the layout, block by block, and
+    // one that never called prepareToPlay at all.
+    {
+        auto processor = makeProcessor();
+        juce::MidiBuffer midi;
+
+        for (const auto channels : { 3, 1, 2, 0, 3, 1 })
+        {
+            juce::AudioBuffer<float> buffer (channels, 256);
+
+            for (int ch = 0; ch < channels; ++ch)
+                fillSine (buffer, ch, 0.5f, 0.02);
+
+            processor->processBlock (buffer, midi);
+            EXPECT_TRUE (allFiniteAndBounded (buffer, channels, 10.0f)) << channels << " channels";
+        }
+
+        DynamicEqAudioProcessor unprepared;
+        juce::AudioBuffer<float> buffer (3, 512);
+        fillSine (buffer, 0, 0.5f, 0.01);
+        fillSine (buffer, 1, 0.5f, 0.01);
+        unprepared.processBlock (buffer, midi);
+        EXPECT_TRUE (allFiniteAndBounded (buffer, 2, 10.0f)) << "never prepared";
+    }
+}
