@@ -147,3 +147,50 @@ TEST (HostileInputTest, OutOfRangeAndDuplicateValuesStayInsideTheParameterRanges
     processor.presetManager.loadPreset (1);
     EXPECT_FLOAT_EQ (raw ("gain"), before);
 }
+
+TEST (HostileInputTest, JunkInTheLibraryAndAnUnwritableLogChangeNothing)
+{
+    TestLibrary library;
+    library.addPreset (true, "Good.vpre", R"(<orvo version="1.5.4"><PARAM id="gain" value="6"/></orvo>)");
+
+    // Random bytes, an empty file, a folder named like a preset, a UTF-16 file.
+    std::vector<char> noise (5000);
+    juce::Random random (9);
+
+    for (auto& byte : noise)
+        byte = (char) random.nextInt (256);
+
+    library.factory.getChildFile ("Noise.vpre").replaceWithData (noise.data(), noise.size());
+    library.factory.getChildFile ("Empty.vpre").create();
+    library.factory.getChildFile ("Folder.vpre").createDirectory();
+    library.factory.getChildFile ("Wide.vpre")
+        .replaceWithText (R"(<orvo version="1.5.4"><PARAM id="gain" value="-6"/></orvo>)", true, true);
+
+    // A folder where the log file should be: nothing can be logged, and nothing breaks.
+    library.logFile.deleteFile();
+    library.logFile.createDirectory();
+
+    DynamicEqAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    processor.toastManager.addToast ("A message nobody can log", 0, true);
+
+    const auto before = parameterValues (processor);
+
+    for (int i = 0; i < presets.getNumPresets(); ++i)
+    {
+        const auto preset = presets.getPresetByIndex (i);
+
+        if (preset.name == "Good" || preset.name == "Wide")
+            continue;
+
+        presets.loadPreset (i);
+        EXPECT_EQ (parameterValues (processor), before) << preset.name;
+    }
+
+    for (int i = 0; i < presets.getNumPresets(); ++i)
+        if (presets.getPresetByIndex (i).name == "Good")
+            presets.loadPreset (i);
+
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("gain")->load(), 6.0f);
+    EXPECT_TRUE (library.logFile.isDirectory());
+}
