@@ -117,10 +117,14 @@ void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
     const ScopedProcessLock sl (*this);
 
     aboutToSaveState (false, false);
-    parameters.state.setProperty ("preset_path", presetManager.getCurrentPreset().path, nullptr);
-    parameters.state.setProperty ("version", KolbrithPaths::getVersionString(), nullptr);
 
-    if (const auto xml = parameters.copyState().createXml())
+    // Written into the copy: the parameter tree's own timer flushes values into the
+    // live tree on the message thread under a lock of its own, which we cannot share.
+    auto state = parameters.copyState();
+    state.setProperty ("preset_path", presetManager.getCurrentPreset().path, nullptr);
+    state.setProperty ("version", KolbrithPaths::getVersionString(), nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 
     stateSaved (false, false);
@@ -151,10 +155,13 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto state = juce::ValueTree::fromXml (*xml);
     presetUpdater->update (state);
+
+    // Taken out before the tree goes live, for the same reason as in getStateInformation.
+    const auto presetPath = state.getProperty ("preset_path").toString();
+    state.removeProperty ("preset_path", nullptr);
     replaceParameterState (parameters, state);
 
-    presetManager.setCurrentPresetFromPath (parameters.state.getProperty ("preset_path").toString());
-    parameters.state.removeProperty ("preset_path", nullptr);
+    presetManager.setCurrentPresetFromPath (presetPath);
 
     stateLoaded (false, false);
 }

@@ -180,7 +180,10 @@ TEST (PluginStateTest, PresetPathSelectsTheCurrentPresetAndIsRemovedAfterRestore
     Processor processor;
     processor.presetManager.loadPreset (2);
     const auto block = saveState (processor);
-    EXPECT_EQ (processor.parameters.state["preset_path"].toString(), b.getFullPathName());
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    EXPECT_EQ (saved->getStringAttribute ("preset_path"), b.getFullPathName());
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("preset_path"))
+        << "written into the block, not the live tree";
 
     Processor restored;
     ASSERT_EQ (restored.presetManager.getCurrentPreset().index, 0);
