@@ -137,10 +137,13 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
     programChange.cancel();
 
-    // A block that only nests would overflow JUCE's parser: the text is checked first.
-    const auto safe = data != nullptr && sizeInBytes > 8
-                      && ! SafeParsing::xmlNestsTooDeeply (
-                          juce::String::fromUTF8 (static_cast<const char*> (data) + 8, sizeInBytes - 8));
+    // Bytes that are not text, or text that only nests, would make JUCE's parser read
+    // past the block or overflow its stack: the text is checked first.
+    juce::String text;
+    const auto safe
+        = data != nullptr && sizeInBytes > 8
+          && SafeParsing::textFromBytes (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8, text)
+          && ! SafeParsing::xmlNestsTooDeeply (text);
     const auto xml = safe ? getXmlFromBinary (data, sizeInBytes) : nullptr;
 
     if (xml == nullptr)

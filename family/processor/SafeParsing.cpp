@@ -1,5 +1,7 @@
 #include "SafeParsing.h"
 
+#include <limits>
+
 namespace kolbrith
 {
 namespace
@@ -135,6 +137,48 @@ bool SafeParsing::jsonNestsTooDeeply (const juce::String& text, int maximum)
     return false;
 }
 
+bool SafeParsing::textFromBytes (const void* data, size_t size, juce::String& text)
+{
+    text = {};
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (bytes == nullptr || size == 0)
+        return true;
+
+    // JUCE converts UTF-16 itself, into valid UTF-8.
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+    {
+        text = juce::String::createStringFromData (data, (int) size);
+        return true;
+    }
+
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    if (size > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes), (int) size))
+        return false;
+
+    text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+    return true;
+}
+
+namespace
+{
+/** A file's text, when it is no larger than maxBytes and is valid text. */
+bool readText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    if (! file.existsAsFile() || file.getSize() > maxBytes)
+        return false;
+
+    juce::MemoryBlock data;
+    return file.loadFileAsData (data) && SafeParsing::textFromBytes (data.getData(), data.getSize(), text);
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> SafeParsing::parseXml (const juce::String& text)
 {
     if (xmlNestsTooDeeply (text))
@@ -148,14 +192,13 @@ bool SafeParsing::isSafeXmlFile (const juce::File& file, juce::int64 maxBytes)
     if (! file.existsAsFile())
         return true; // nothing to parse
 
-    return file.getSize() <= maxBytes && ! xmlNestsTooDeeply (file.loadFileAsString());
+    juce::String text;
+    return readText (file, maxBytes, text) && ! xmlNestsTooDeeply (text);
 }
 
 std::unique_ptr<juce::XmlElement> SafeParsing::parseXmlFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return {};
-
-    return parseXml (file.loadFileAsString());
+    juce::String text;
+    return readText (file, maxBytes, text) ? parseXml (text) : nullptr;
 }
 } // namespace kolbrith

@@ -15,6 +15,11 @@ struct SafeParsing
 {
     static constexpr int maxDepth = 64;
 
+    /** Text from bytes that should be UTF-8 (a UTF-8 or UTF-16 byte-order mark is
+        honoured). False, and no text, when they are not valid: JUCE's strings assume
+        valid UTF-8 and read past the end of anything else. */
+    static bool textFromBytes (const void* data, size_t size, juce::String& text);
+
     /** Whether XML text opens elements more than maxDepth deep. Comments, CDATA,
         declarations and quoted attribute values are skipped; malformed text that does
         not nest passes, and the parser then refuses it. */
@@ -27,11 +32,11 @@ struct SafeParsing
     static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 
     /** A file's document, or null when it cannot be read, is larger than maxBytes, is not
-        XML or nests too deeply. */
+        text, is not XML or nests too deeply. */
     static std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::int64 maxBytes);
 
-    /** Whether an XML file could be read and parsed safely (size and nesting), without
-        parsing it: for files JUCE itself parses, such as the settings. */
+    /** Whether an XML file could be read and parsed safely (size, encoding and nesting),
+        without parsing it: for files JUCE itself parses, such as the settings. */
     static bool isSafeXmlFile (const juce::File& file, juce::int64 maxBytes);
 };
 } // namespace kolbrith

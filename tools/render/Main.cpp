@@ -1,6 +1,8 @@
 #include "OfflineRenderer.h"
+#include "family/processor/SafeParsing.h"
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -113,8 +115,16 @@ int main (int argc, char* argv[])
 {
     juce::StringArray arguments;
 
+    // JUCE's strings read past the end of bytes that are not UTF-8.
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    {
+        juce::String argument;
+
+        if (! kolbrith::SafeParsing::textFromBytes (argv[i], std::strlen (argv[i]), argument))
+            return fail ("argument " + juce::String (i) + " is not UTF-8 text");
+
+        arguments.add (argument);
+    }
 
     juce::String error;
     const auto options = RenderOptions::parse (arguments, error);

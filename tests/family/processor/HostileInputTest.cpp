@@ -194,3 +194,34 @@ TEST (HostileInputTest, JunkInTheLibraryAndAnUnwritableLogChangeNothing)
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("gain")->load(), 6.0f);
     EXPECT_TRUE (library.logFile.isDirectory());
 }
+
+// JUCE's strings assume valid UTF-8 and read past the end of anything else (found by
+// fuzzing the state block, the settings file and orvo-render's arguments).
+TEST (HostileInputTest, BytesThatAreNotTextAreRefusedBeforeTheyBecomeStrings)
+{
+    juce::String text;
+    const char invalid[] = { '<', 'o', '>', (char) 0xff, (char) 0xc3, '<', '/', 'o', '>' };
+    EXPECT_FALSE (kolbrith::SafeParsing::textFromBytes (invalid, sizeof (invalid), text));
+    EXPECT_TRUE (text.isEmpty());
+
+    const char truncated[] = { 'a', (char) 0xe2, (char) 0x82 }; // a euro sign cut short
+    EXPECT_FALSE (kolbrith::SafeParsing::textFromBytes (truncated, sizeof (truncated), text));
+
+    const char withBom[] = { (char) 0xef, (char) 0xbb, (char) 0xbf, 'h', (char) 0xc3, (char) 0xa9 };
+    ASSERT_TRUE (kolbrith::SafeParsing::textFromBytes (withBom, sizeof (withBom), text));
+    EXPECT_EQ (text, juce::String (juce::CharPointer_UTF8 ("h\xc3\xa9")));
+
+    TestLibrary library;
+    library.factory.getChildFile ("Bad.vpre").replaceWithData (invalid, sizeof (invalid));
+    DynamicEqAudioProcessor processor;
+    const auto before = parameterValues (processor);
+    processor.presetManager.loadPresetFile (library.factory.getChildFile ("Bad.vpre"));
+    EXPECT_EQ (parameterValues (processor), before);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("orvo"), block);
+    block.setSize (8);
+    block.append (invalid, sizeof (invalid));
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (parameterValues (processor), before);
+}

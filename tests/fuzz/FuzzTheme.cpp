@@ -1,0 +1,26 @@
+#include "FuzzSupport.h"
+#include "family/lookandfeel/KolbrithLookAndFeel.h"
+#include "family/processor/SafeParsing.h"
+
+namespace
+{
+struct QuietLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+} // namespace
+
+// A theme document, through the loader's text seam.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    orvofuzz::setUpOnce();
+    static QuietLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
+    static kolbrith::KolbrithLookAndFeel lookAndFeel;
+    // A juce::String is valid UTF-8 by contract; only such text reaches the loader.
+    juce::String text;
+
+    if (kolbrith::SafeParsing::textFromBytes (data, size, text))
+        lookAndFeel.loadThemeText ("Fuzz", text);
+    return 0;
+}
