@@ -137,8 +137,8 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
     programChange.cancel();
 
-    // Bytes that are not text, or text that only nests, would make JUCE's parser read
-    // past the block or overflow its stack: the text is checked first.
+    // Bytes that are not text, text that only nests, and some malformed text would make
+    // JUCE's parser read past the block, overflow its stack or loop: checked first.
     juce::String text;
     const auto safe
         = data != nullptr && sizeInBytes > 8

@@ -1,6 +1,7 @@
 #include "SafeParsing.h"
 
 #include <limits>
+#include <vector>
 
 namespace kolbrith
 {
@@ -30,75 +31,179 @@ Pointer skipPast (Pointer p, const char* terminator)
 }
 } // namespace
 
-bool SafeParsing::xmlNestsTooDeeply (const juce::String& text, int maximum)
+SafeParsing::XmlCheck SafeParsing::checkXml (const juce::String& text, int maximum)
 {
-    int depth = 0;
+    const auto isSpace = [] (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto isNameStart = [] (juce::juce_wchar c)
+    { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c > 127; };
+    const auto isNameChar = [&isNameStart] (juce::juce_wchar c)
+    { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+
     auto p = text.getCharPointer();
+    std::vector<juce::String> open;
+    bool rootSeen = false;
+
+    const auto skipSpace = [&]
+    {
+        while (isSpace (*p))
+            ++p;
+    };
+
+    const auto readName = [&] (juce::String& name)
+    {
+        if (! isNameStart (*p))
+            return false;
+
+        const auto start = p;
+
+        while (isNameChar (*p))
+            ++p;
+
+        name = juce::String (start, p);
+        return true;
+    };
+
+    // Moves past a terminator; false when the text ends first.
+    const auto skipPastTerminator = [&] (const char* terminator)
+    {
+        p = skipPast (p, terminator);
+        return ! p.isEmpty() || text.endsWith (terminator);
+    };
 
     while (! p.isEmpty())
     {
         if (*p != '<')
         {
+            // Outside the root element only white space may stand.
+            if (open.empty() && ! isSpace (*p))
+                return XmlCheck::malformed;
+
             ++p;
             continue;
         }
 
         if (startsWith (p, "<!--"))
         {
-            p = skipPast (p + 4, "-->");
+            p += 4;
+
+            if (! skipPastTerminator ("-->"))
+                return XmlCheck::malformed;
+
             continue;
         }
 
         if (startsWith (p, "<![CDATA["))
         {
-            p = skipPast (p + 9, "]]>");
+            p += 9;
+
+            if (open.empty() || ! skipPastTerminator ("]]>"))
+                return XmlCheck::malformed;
+
             continue;
         }
 
-        const auto next = *(p + 1);
-
-        if (next == '?' || next == '!' || next == '/')
+        // Declarations only before the root element; JUCE's parser can loop forever on
+        // some that stand inside it.
+        if (startsWith (p, "<?"))
         {
-            if (next == '/')
-                --depth;
+            p += 2;
 
-            p = skipPast (p + 1, ">");
+            if (rootSeen || ! skipPastTerminator ("?>"))
+                return XmlCheck::malformed;
+
             continue;
         }
 
-        if (++depth > maximum)
-            return true;
-
-        // To the end of the tag, past quoted values that may hold '>' themselves.
-        juce::juce_wchar quote = 0, previous = 0;
-
-        for (++p; ! p.isEmpty(); ++p)
+        if (startsWith (p, "</"))
         {
-            const auto c = *p;
+            p += 2;
+            juce::String name;
 
-            if (quote != 0)
+            if (! readName (name) || open.empty() || name != open.back())
+                return XmlCheck::malformed;
+
+            open.pop_back();
+            skipSpace();
+
+            if (*p != '>')
+                return XmlCheck::malformed;
+
+            ++p;
+            continue;
+        }
+
+        if (*(p + 1) == '!' || (open.empty() && rootSeen))
+            return XmlCheck::malformed; // a document type, or a second root
+
+        ++p;
+        juce::String name;
+
+        if (! readName (name))
+            return XmlCheck::malformed;
+
+        rootSeen = true;
+
+        for (;;)
+        {
+            const auto spaced = isSpace (*p);
+            skipSpace();
+
+            if (*p == '/')
             {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                if (previous == '/')
-                    --depth;
+                ++p;
+
+                if (*p != '>')
+                    return XmlCheck::malformed;
 
                 ++p;
                 break;
             }
 
-            previous = c;
+            if (*p == '>')
+            {
+                ++p;
+                open.push_back (name);
+
+                if ((int) open.size() > maximum)
+                    return XmlCheck::tooDeep;
+
+                break;
+            }
+
+            juce::String attribute;
+
+            if (! spaced || ! readName (attribute))
+                return XmlCheck::malformed;
+
+            skipSpace();
+
+            if (*p != '=')
+                return XmlCheck::malformed;
+
+            ++p;
+            skipSpace();
+            const auto quote = *p;
+
+            if (quote != '"' && quote != '\'')
+                return XmlCheck::malformed;
+
+            for (++p; ! p.isEmpty() && *p != quote; ++p)
+                if (*p == '<')
+                    return XmlCheck::malformed;
+
+            if (p.isEmpty())
+                return XmlCheck::malformed;
+
+            ++p;
         }
     }
 
-    return false;
+    return open.empty() && rootSeen ? XmlCheck::wellFormed : XmlCheck::malformed;
+}
+
+bool SafeParsing::xmlNestsTooDeeply (const juce::String& text, int maximum)
+{
+    return checkXml (text, maximum) == XmlCheck::tooDeep;
 }
 
 bool SafeParsing::jsonNestsTooDeeply (const juce::String& text, int maximum)
@@ -181,7 +286,7 @@ bool readText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
 
 std::unique_ptr<juce::XmlElement> SafeParsing::parseXml (const juce::String& text)
 {
-    if (xmlNestsTooDeeply (text))
+    if (checkXml (text) != XmlCheck::wellFormed)
         return {};
 
     return juce::parseXML (text);
@@ -192,8 +297,9 @@ bool SafeParsing::isSafeXmlFile (const juce::File& file, juce::int64 maxBytes)
     if (! file.existsAsFile())
         return true; // nothing to parse
 
+    // An empty file is no danger: JUCE reads it as no settings.
     juce::String text;
-    return readText (file, maxBytes, text) && ! xmlNestsTooDeeply (text);
+    return readText (file, maxBytes, text) && (text.trim().isEmpty() || checkXml (text) == XmlCheck::wellFormed);
 }
 
 std::unique_ptr<juce::XmlElement> SafeParsing::parseXmlFile (const juce::File& file, juce::int64 maxBytes)

@@ -20,15 +20,26 @@ struct SafeParsing
         valid UTF-8 and read past the end of anything else. */
     static bool textFromBytes (const void* data, size_t size, juce::String& text);
 
-    /** Whether XML text opens elements more than maxDepth deep. Comments, CDATA,
-        declarations and quoted attribute values are skipped; malformed text that does
-        not nest passes, and the parser then refuses it. */
+    enum class XmlCheck
+    {
+        wellFormed,
+        tooDeep,
+        malformed
+    };
+
+    /** Checks XML text in one pass, without recursion: elements with quoted attributes,
+        text, comments, CDATA, and declarations before the root element. JUCE's parser
+        is handed nothing else: besides recursing per level, it loops forever on some
+        malformed text (a declaration inside an element, after a broken attribute). */
+    static XmlCheck checkXml (const juce::String& text, int maximum = maxDepth);
+
+    /** Whether XML text opens elements more than maximum deep. */
     static bool xmlNestsTooDeeply (const juce::String& text, int maximum = maxDepth);
 
     /** Whether JSON text opens arrays and objects more than maxDepth deep. */
     static bool jsonNestsTooDeeply (const juce::String& text, int maximum = maxDepth);
 
-    /** The document, or null when it is not XML or nests too deeply. */
+    /** The document, or null when it is not well-formed XML or nests too deeply. */
     static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 
     /** A file's document, or null when it cannot be read, is larger than maxBytes, is not

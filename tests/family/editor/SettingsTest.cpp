@@ -227,11 +227,17 @@ TEST (SettingsProcessorTest, AnUnreadableSettingsFileIsLoggedAndReadsAsDefaults)
             EXPECT_EQ (kolbrith::Settings::getThemeName (processor.settingsFile), "Default");
         }
 
-        EXPECT_TRUE (kolbrith::KolbrithPaths::getLogFile().loadFileAsString().contains (
-            "Unable to read the custom settings, using the defaults: " + settings.getFullPathName()))
+        // Text that is not a settings file is kept aside for the user; a folder stays put.
+        const auto log = kolbrith::KolbrithPaths::getLogFile().loadFileAsString();
+        const auto setAside = kolbrith::Settings::getSetAsideFile (settings);
+        EXPECT_TRUE (folderInstead ? log.contains ("Unable to read the custom settings, using the defaults: "
+                                                   + settings.getFullPathName())
+                                   : log.contains ("set aside as " + setAside.getFullPathName()))
             << folderInstead;
+        EXPECT_EQ (setAside.loadFileAsString() == "\x01 garbage", ! folderInstead);
         kolbrith::KolbrithPaths::getLogFile().deleteFile();
         settings.deleteRecursively();
+        setAside.deleteFile();
     }
 }
 

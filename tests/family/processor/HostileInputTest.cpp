@@ -36,7 +36,7 @@ std::vector<float> parameterValues (DynamicEqAudioProcessor& processor)
 }
 } // namespace
 
-TEST (HostileInputTest, NestingIsMeasuredPastCommentsQuotesAndStrings)
+TEST (HostileInputTest, NestingIsMeasuredAndMalformedXmlRefusedInOnePass)
 {
     using kolbrith::SafeParsing;
 
@@ -47,12 +47,29 @@ TEST (HostileInputTest, NestingIsMeasuredPastCommentsQuotesAndStrings)
         { "<a><![CDATA[<b><b><b><b>]]></a>", false },
         { R"(<a x="<b><b><b>" y='>'><b/></a>)", false },
         { "<a><b><c><d></d></c></b></a>", true },
-        { "<a><b><c><d/></c></b></a>", true },
+        { "<a><b><c><d/></c></b></a>", false }, // a self-closing element opens no level
         { "<a><a><a><a><a>", true },
     };
 
     for (const auto& [text, tooDeep] : xml)
         EXPECT_EQ (SafeParsing::xmlNestsTooDeeply (text, 3), tooDeep) << text;
+
+    using Check = SafeParsing::XmlCheck;
+    const std::pair<const char*, Check> checked[] = {
+        { R"(<?xml version="1.0"?><!-- ok --><orvo a="1" b='2'><P id="x"/>text &amp; more</orvo>)", Check::wellFormed },
+        { "<P><V v<P<?x?>/", Check::malformed }, // JUCE's parser loops forever on this
+        { R"(<a><?x?></a>)", Check::malformed },
+        { R"(<a b="1"c="2"/>)", Check::malformed },
+        { R"(<a b=1/>)", Check::malformed },
+        { "<a></b>", Check::malformed },
+        { "<a/><b/>", Check::malformed },
+        { "<a/>trailing", Check::malformed },
+        { "<!DOCTYPE a><a/>", Check::malformed },
+        { "", Check::malformed },
+    };
+
+    for (const auto& [text, expected] : checked)
+        EXPECT_EQ (SafeParsing::checkXml (text), expected) << text;
 
     EXPECT_TRUE (SafeParsing::xmlNestsTooDeeply (deeplyNestedXml()));
     EXPECT_EQ (SafeParsing::parseXml (deeplyNestedXml()), nullptr);
@@ -162,6 +179,8 @@ TEST (HostileInputTest, JunkInTheLibraryAndAnUnwritableLogChangeNothing)
 
     library.factory.getChildFile ("Noise.vpre").replaceWithData (noise.data(), noise.size());
     library.factory.getChildFile ("Empty.vpre").create();
+    // Found by fuzzing: JUCE's parser never returns from this, and the scan reads every preset.
+    library.factory.getChildFile ("Loop.vpre").replaceWithText ("<P><V v<P<?x?>/");
     library.factory.getChildFile ("Folder.vpre").createDirectory();
     library.factory.getChildFile ("Wide.vpre")
         .replaceWithText (R"(<orvo version="1.5.4"><PARAM id="gain" value="-6"/></orvo>)", true, true);
