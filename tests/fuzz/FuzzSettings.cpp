@@ -1,20 +1,11 @@
 #include "FuzzSupport.h"
 #include "family/editor/Settings.h"
 
-namespace
-{
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-} // namespace
-
 // The settings file, opened as the processor opens it.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     orvofuzz::setUpOnce();
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger (&quiet);
+    orvofuzz::silenceLog();
 
     bool setAside = false;
     const auto file

@@ -26,6 +26,18 @@ inline void setUpOnce()
     juce::ignoreUnused (done);
 }
 
+/** Keeps the inputs' log lines (missing theme keys and the like) out of the output. */
+inline void silenceLog()
+{
+    struct QuietLogger : juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    };
+
+    static QuietLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
+}
+
 /** A file in the private folder holding the input. */
 inline juce::File writeInput (const std::uint8_t* data, std::size_t size, const char* name)
 {

@@ -2,20 +2,11 @@
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "family/processor/SafeParsing.h"
 
-namespace
-{
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-} // namespace
-
 // A theme document, through the loader's text seam.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     orvofuzz::setUpOnce();
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger (&quiet);
+    orvofuzz::silenceLog();
     static kolbrith::KolbrithLookAndFeel lookAndFeel;
     // A juce::String is valid UTF-8 by contract; only such text reaches the loader.
     juce::String text;
