@@ -18,16 +18,21 @@ bool startsWith (Pointer p, const char* prefix)
     return true;
 }
 
-/** Moves past the next occurrence of a terminator, or to the end when there is none. */
-Pointer skipPast (Pointer p, const char* terminator)
+/** Moves past the next occurrence of a terminator; false, at the end, when there is none. */
+bool skipPast (Pointer& p, const char* terminator)
 {
     const auto length = std::strlen (terminator);
 
     for (; ! p.isEmpty(); ++p)
+    {
         if (startsWith (p, terminator))
-            return p + (int) length;
+        {
+            p += (int) length;
+            return true;
+        }
+    }
 
-    return p;
+    return false;
 }
 } // namespace
 
@@ -63,13 +68,6 @@ SafeParsing::XmlCheck SafeParsing::checkXml (const juce::String& text, int maxim
         return true;
     };
 
-    // Moves past a terminator; false when the text ends first.
-    const auto skipPastTerminator = [&] (const char* terminator)
-    {
-        p = skipPast (p, terminator);
-        return ! p.isEmpty() || text.endsWith (terminator);
-    };
-
     while (! p.isEmpty())
     {
         if (*p != '<')
@@ -86,7 +84,7 @@ SafeParsing::XmlCheck SafeParsing::checkXml (const juce::String& text, int maxim
         {
             p += 4;
 
-            if (! skipPastTerminator ("-->"))
+            if (! skipPast (p, "-->"))
                 return XmlCheck::malformed;
 
             continue;
@@ -96,7 +94,7 @@ SafeParsing::XmlCheck SafeParsing::checkXml (const juce::String& text, int maxim
         {
             p += 9;
 
-            if (open.empty() || ! skipPastTerminator ("]]>"))
+            if (open.empty() || ! skipPast (p, "]]>"))
                 return XmlCheck::malformed;
 
             continue;
@@ -108,7 +106,7 @@ SafeParsing::XmlCheck SafeParsing::checkXml (const juce::String& text, int maxim
         {
             p += 2;
 
-            if (rootSeen || ! skipPastTerminator ("?>"))
+            if (rootSeen || ! skipPast (p, "?>"))
                 return XmlCheck::malformed;
 
             continue;

@@ -65,6 +65,8 @@ TEST (HostileInputTest, NestingIsMeasuredAndMalformedXmlRefusedInOnePass)
         { "<a/><b/>", Check::malformed },
         { "<a/>trailing", Check::malformed },
         { "<!DOCTYPE a><a/>", Check::malformed },
+        { "<a></a><!-->", Check::malformed }, // a comment that never ends, though the text ends in "-->"
+        { "<?><a/>", Check::malformed },
         { "", Check::malformed },
     };
 
