@@ -4,7 +4,7 @@ set(ORVO_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wshadow -Wsign-compare -Wsign-conversion
     -Wunused-parameter -Wuninitialized -Wunreachable-code -Wcast-align
     -Wswitch-enum -Wredundant-decls -Wno-ignored-qualifiers
-    -Wno-implicit-fallthrough -Wno-maybe-uninitialized
+    -Wno-implicit-fallthrough $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
     $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant>)
 
 # orvo_add_sources(target file...): adds the files to the target and compiles

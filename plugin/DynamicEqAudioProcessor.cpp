@@ -87,7 +87,7 @@ void DynamicEqAudioProcessor::createParameters()
     }
 }
 
-float DynamicEqAudioProcessor::parameterValue (OrvoParameter parameter) const noexcept
+float DynamicEqAudioProcessor::parameterValue (OrvoParameter parameter) const noexcept TESK_NONBLOCKING
 {
     return parameterValues[(size_t) parameter]->load (std::memory_order_relaxed);
 }
@@ -133,7 +133,7 @@ void DynamicEqAudioProcessor::prepareToPlay (double sampleRate, int)
 void DynamicEqAudioProcessor::releaseResources() {}
 
 //==============================================================================
-void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID, float value)
+void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID, float value) TESK_NONBLOCKING
 {
     using P = OrvoParameter;
 
@@ -196,7 +196,7 @@ void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID,
     }
 }
 
-void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value) noexcept
+void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value) noexcept TESK_NONBLOCKING
 {
     displayBand.setSetting (setting, value);
 
@@ -208,7 +208,7 @@ void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value
     }
 }
 
-void DynamicEqAudioProcessor::resyncBands() noexcept
+void DynamicEqAudioProcessor::resyncBands() noexcept TESK_NONBLOCKING
 {
     for (auto* band : { &liveBand, &rightBand })
     {
@@ -220,7 +220,8 @@ void DynamicEqAudioProcessor::resyncBands() noexcept
 
 //==============================================================================
 void DynamicEqAudioProcessor::modulateSample (const float* mainLeft, const float* mainRight, const float* sidechain,
-                                              int i, int numMainChannels, const BlockSettings& settings) noexcept
+                                              int i, int numMainChannels,
+                                              const BlockSettings& settings) noexcept TESK_NONBLOCKING
 {
     float x = 0.0f;
 
@@ -252,7 +253,7 @@ void DynamicEqAudioProcessor::modulateSample (const float* mainLeft, const float
 }
 
 void DynamicEqAudioProcessor::previewSample (float* left, float* right, const float* sidechain, int i,
-                                             float makeupGain) noexcept
+                                             float makeupGain) noexcept TESK_NONBLOCKING
 {
     const auto fromSidechain = sidechainOn && sidechain != nullptr;
     const auto leftSource = fromSidechain ? sidechain[i] : left[i];
@@ -266,7 +267,7 @@ void DynamicEqAudioProcessor::previewSample (float* left, float* right, const fl
     }
 }
 
-void DynamicEqAudioProcessor::routeSample (float* left, float* right, int i, float outputGain) noexcept
+void DynamicEqAudioProcessor::routeSample (float* left, float* right, int i, float outputGain) noexcept TESK_NONBLOCKING
 {
     const auto filtered
         = [outputGain] (FilterBand& band, float x) { return (float) band.processSample (x) * outputGain; };
@@ -313,7 +314,7 @@ void DynamicEqAudioProcessor::routeSample (float* left, float* right, int i, flo
     }
 }
 
-void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) TESK_NONBLOCKING
 {
     using P = OrvoParameter;
 
@@ -379,7 +380,8 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
     }
 }
 
-juce::AudioBuffer<float> DynamicEqAudioProcessor::inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const
+juce::AudioBuffer<float> DynamicEqAudioProcessor::inputBusView (juce::AudioBuffer<float>& buffer,
+                                                                int busIndex) const TESK_NONBLOCKING
 {
     // JUCE's getBusBuffer trusts the buffer to hold every channel of the layout; a host
     // that hands over fewer would have it point past the buffer. Only what is there.

@@ -26,8 +26,8 @@ public:
     void releaseResources() override;
 
     /** Reconfigures the bands or the modulator; called with processLock held. */
-    void parameterChanged (const juce::String& parameterID, float value) override;
-    void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void parameterChanged (const juce::String& parameterID, float value) TESK_NONBLOCKING override;
+    void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
@@ -110,25 +110,26 @@ private:
 
     /** One modulator step: follows the detector and moves the live bands' setting. */
     void modulateSample (const float* mainLeft, const float* mainRight, const float* sidechain, int sampleIndex,
-                         int numMainChannels, const BlockSettings& settings) noexcept;
+                         int numMainChannels, const BlockSettings& settings) noexcept TESK_NONBLOCKING;
 
     /** Plays the modulator signal instead of the processed one. */
-    void previewSample (float* left, float* right, const float* sidechain, int sampleIndex, float makeupGain) noexcept;
+    void previewSample (float* left, float* right, const float* sidechain, int sampleIndex,
+                        float makeupGain) noexcept TESK_NONBLOCKING;
 
     /** Runs one sample through the band in the channel mode; right is null on a mono bus. */
-    void routeSample (float* left, float* right, int sampleIndex, float outputGain) noexcept;
+    void routeSample (float* left, float* right, int sampleIndex, float outputGain) noexcept TESK_NONBLOCKING;
 
     /** A frequency, Q or gain change from its parameter. */
-    void applyBandSetting (BandSetting setting, float value) noexcept;
+    void applyBandSetting (BandSetting setting, float value) noexcept TESK_NONBLOCKING;
 
     /** Returns the live bands to the display band's settings. */
-    void resyncBands() noexcept;
+    void resyncBands() noexcept TESK_NONBLOCKING;
 
-    float parameterValue (OrvoParameter parameter) const noexcept;
+    float parameterValue (OrvoParameter parameter) const noexcept TESK_NONBLOCKING;
 
     /** The channels of an input bus that the block's buffer really holds; none when the
         bus is disabled or the buffer stops short of it. */
-    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const;
+    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const TESK_NONBLOCKING;
 
     std::array<FilterType, 7> choiceTypes {};
     std::array<std::atomic<float>*, (size_t) OrvoParameter::count> parameterValues {};

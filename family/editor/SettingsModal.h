@@ -50,7 +50,7 @@ private:
 
     FileListener settingsWatcher;
     juce::PropertiesFile* settingsFile;
-    ToastManager* toastManager;
+    [[maybe_unused]] ToastManager* toastManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsModal)
 };

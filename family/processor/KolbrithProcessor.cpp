@@ -43,7 +43,7 @@ const juce::String KolbrithProcessor::getName() const
     return KolbrithPaths::getProductName();
 }
 
-void KolbrithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void KolbrithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING
 {
     processAudioBlock (buffer, midi);
 }
@@ -191,7 +191,7 @@ void KolbrithProcessor::aboutToLoadState (bool, bool) {}
 void KolbrithProcessor::stateSaved (bool, bool) {}
 void KolbrithProcessor::stateLoaded (bool, bool) {}
 
-void KolbrithProcessor::parameterChanged (const juce::String&, float) {}
+void KolbrithProcessor::parameterChanged (const juce::String&, float) TESK_NONBLOCKING {}
 
 void KolbrithProcessor::ParameterHandOver::parameterChanged (const juce::String&, float)
 {
@@ -200,14 +200,18 @@ void KolbrithProcessor::ParameterHandOver::parameterChanged (const juce::String&
     processor.applyPendingParameterChanges();
 }
 
-void KolbrithProcessor::applyPendingParameterChanges() noexcept
+void KolbrithProcessor::applyPendingParameterChanges() noexcept TESK_NONBLOCKING
 {
     // A holder of the lock applies what arrived meanwhile when it releases it, so giving
     // up here when the lock is taken loses nothing.
     while (anyParameterPending.load (std::memory_order_acquire))
     {
-        if (! processLock.tryEnter())
-            return;
+        {
+            const tesk::ScopedPermittedBlocking permitted;
+
+            if (! processLock.tryEnter())
+                return;
+        }
 
         anyParameterPending.store (false, std::memory_order_release);
 
@@ -215,6 +219,7 @@ void KolbrithProcessor::applyPendingParameterChanges() noexcept
             if (handOver->pending.exchange (false, std::memory_order_acq_rel))
                 parameterChanged (handOver->parameterID, handOver->value.load (std::memory_order_relaxed));
 
+        const tesk::ScopedPermittedBlocking permitted;
         processLock.exit();
     }
 }

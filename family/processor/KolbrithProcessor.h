@@ -4,6 +4,7 @@
 #include "family/editor/ToastManager.h"
 #include "family/log/KolbrithLogger.h"
 #include "family/presets/PresetManager.h"
+#include "widgets/realtime/Nonblocking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,7 +38,7 @@ public:
     const juce::String getName() const override;
 
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -63,11 +64,11 @@ public:
     virtual void stateLoaded (bool isPreset, bool isInitialPatch);
 
     /** The product's audio processing; processBlock() hands every block here. */
-    virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING = 0;
 
     /** A parameter change in the parameter's own units, always with processLock held:
         on the changing thread when the lock is free, else on the thread releasing it. */
-    virtual void parameterChanged (const juce::String& parameterID, float newValue);
+    virtual void parameterChanged (const juce::String& parameterID, float newValue) TESK_NONBLOCKING;
 
     /** Holds processLock; on release, applies the parameter changes that arrived while it
         was held. Use it wherever processLock is taken. */
@@ -77,13 +78,21 @@ public:
         explicit ScopedProcessLock (KolbrithProcessor& p) noexcept
             : processor (p)
         {
-            processor.processLock.enter();
+            {
+                const tesk::ScopedPermittedBlocking permitted;
+                processor.processLock.enter();
+            }
+
             processor.applyPendingParameterChanges();
         }
 
         ~ScopedProcessLock()
         {
-            processor.processLock.exit();
+            {
+                const tesk::ScopedPermittedBlocking permitted;
+                processor.processLock.exit();
+            }
+
             processor.applyPendingParameterChanges();
         }
 
@@ -93,7 +102,7 @@ public:
     };
 
     /** Applies pending parameter changes if processLock can be had without waiting. */
-    void applyPendingParameterChanges() noexcept;
+    void applyPendingParameterChanges() noexcept TESK_NONBLOCKING;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -103,7 +112,10 @@ public:
 
     PresetManager presetManager;
 
-    /** Serialises block processing with parameter changes, preparation and state calls. */
+    /** Serialises block processing with parameter changes, preparation and state calls.
+        The one lock the audio thread may wait on: every holder keeps it only for a
+        bounded, allocation-free stretch or for a state or preset change the user asked
+        for, and a block processed meanwhile would use half-applied settings. */
     juce::CriticalSection processLock;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/realtime/Nonblocking.h"
+
 #include "DividePair.h"
 
 #include <cmath>
@@ -63,7 +65,7 @@ struct SvfCoefficients
                                      SvfCoefficients& sectionB) noexcept;
 
     /** The same section as a direct-form transfer function, for drawing its response. */
-    BiquadCoefficients toBiquad() const noexcept;
+    BiquadCoefficients toBiquad() const noexcept TESK_NONBLOCKING;
 
     bool operator== (const SvfCoefficients& other) const noexcept
     {
@@ -170,10 +172,10 @@ public:
     void setup (BiquadResponse newResponse, double newFrequency, double newSampleRate, double newQ,
                 double newGainDb) noexcept;
 
-    double processSample (double x) noexcept { return processSample (x, c); }
+    double processSample (double x) noexcept TESK_NONBLOCKING { return processSample (x, c); }
 
     /** Filters with another section's coefficients and this section's memory. */
-    double processSample (double x, const SvfCoefficients& k) noexcept
+    double processSample (double x, const SvfCoefficients& k) noexcept TESK_NONBLOCKING
     {
         const auto v3 = x - s2;
         const auto v1 = k.a1 * s1 + k.a2 * v3;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/realtime/Nonblocking.h"
+
 /**
     Peak follower with separate attack and release. A time is how long the level takes
     to cover 99 % of a step; 0 means the level jumps to the input at once.
@@ -14,7 +16,7 @@ public:
     void setAttack (double ms) noexcept;
     void setRelease (double ms) noexcept;
 
-    double process (double x) noexcept
+    double process (double x) noexcept TESK_NONBLOCKING
     {
         const auto coefficient = x >= level ? attackCoefficient : releaseCoefficient;
         level = coefficient == 0.0 ? x : x + coefficient * (level - x);

@@ -102,13 +102,13 @@ void FilterBand::setGain (double newGainDb) noexcept
     setSetting (BandSetting::gain, newGainDb);
 }
 
-void FilterBand::setSetting (BandSetting setting, double value) noexcept
+void FilterBand::setSetting (BandSetting setting, double value) noexcept TESK_NONBLOCKING
 {
     if (modulate (setting, value))
         publish();
 }
 
-void FilterBand::copyDesignFrom (const FilterBand& other) noexcept
+void FilterBand::copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCKING
 {
     type = other.type;
     frequency = other.frequency;
@@ -133,13 +133,13 @@ void FilterBand::copyDesignFrom (const FilterBand& other) noexcept
     unpublished = true;
 }
 
-void FilterBand::publishIfChanged() noexcept
+void FilterBand::publishIfChanged() noexcept TESK_NONBLOCKING
 {
     if (unpublished)
         publish();
 }
 
-void FilterBand::recompute (bool publishNow) noexcept
+void FilterBand::recompute (bool publishNow) noexcept TESK_NONBLOCKING
 {
     const auto designFrequency = std::min (frequency, maxDesignFrequency);
 
@@ -186,7 +186,7 @@ void FilterBand::recompute (bool publishNow) noexcept
         unpublished = true;
 }
 
-void FilterBand::publish() noexcept
+void FilterBand::publish() noexcept TESK_NONBLOCKING
 {
     FilterResponse snapshot;
     snapshot.sections = { sectionA.getCoefficients().toBiquad(),
@@ -197,7 +197,7 @@ void FilterBand::publish() noexcept
     unpublished = false;
 }
 
-double FilterBand::recoverFromNonFinite() noexcept
+double FilterBand::recoverFromNonFinite() noexcept TESK_NONBLOCKING
 {
     sectionA.reset();
 

@@ -62,7 +62,7 @@ public:
     void setGain (double newGainDb) noexcept;
 
     /** Sets or reads the frequency, Q or gain. */
-    void setSetting (BandSetting setting, double value) noexcept;
+    void setSetting (BandSetting setting, double value) noexcept TESK_NONBLOCKING;
 
     double getSetting (BandSetting setting) const noexcept
     {
@@ -72,7 +72,7 @@ public:
     /** The audio thread's per-sample path: like setSetting(), but nothing is redesigned
         when the value did not change and the response is published later, by
         publishIfChanged(). Returns whether the design changed. */
-    bool modulate (BandSetting setting, double value) noexcept
+    bool modulate (BandSetting setting, double value) noexcept TESK_NONBLOCKING
     {
         auto& current = setting == BandSetting::q ? q : (setting == BandSetting::gain ? gainDb : frequency);
 
@@ -87,14 +87,14 @@ public:
 
     /** Takes another band's settings and coefficients, keeping this band's memory; for a
         band that always has the same settings as another. Published later too. */
-    void copyDesignFrom (const FilterBand& other) noexcept;
+    void copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCKING;
 
     /** Publishes the response when the quiet paths above changed it. */
-    void publishIfChanged() noexcept;
+    void publishIfChanged() noexcept TESK_NONBLOCKING;
 
     /** Filters one sample. A result that is not finite clears the memory and gives 0, so
         one bad input sample cannot silence the band for good. */
-    double processSample (double x) noexcept
+    double processSample (double x) noexcept TESK_NONBLOCKING
     {
         auto y = sectionA.processSample (x);
 
@@ -109,7 +109,7 @@ public:
 
     /** Filters one sample with another band's coefficients and this band's memory: a
         band whose settings always equal another's need not copy its design per sample. */
-    double processSampleUsing (const FilterBand& design, double x) noexcept
+    double processSampleUsing (const FilterBand& design, double x) noexcept TESK_NONBLOCKING
     {
         auto y = sectionA.processSample (x, design.sectionA.getCoefficients());
 
@@ -141,9 +141,9 @@ private:
     void typeOrRateChanged() noexcept;
 
     /** Redesigns the sections in use; publishes the response unless told not to. */
-    void recompute (bool publishNow = true) noexcept;
-    void publish() noexcept;
-    double recoverFromNonFinite() noexcept;
+    void recompute (bool publishNow = true) noexcept TESK_NONBLOCKING;
+    void publish() noexcept TESK_NONBLOCKING;
+    double recoverFromNonFinite() noexcept TESK_NONBLOCKING;
 
     FilterType type = FilterType::peak;
     double frequency = 1000.0;

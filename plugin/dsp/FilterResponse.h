@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/realtime/Nonblocking.h"
+
 #include "Biquad.h"
 
 #include <array>
@@ -28,7 +30,7 @@ public:
     PublishedFilterResponse() noexcept;
 
     /** One writer at a time (the band's owner holds the processor's lock). */
-    void publish (const FilterResponse& response) noexcept;
+    void publish (const FilterResponse& response) noexcept TESK_NONBLOCKING;
 
     /** A coherent copy, from any thread. */
     FilterResponse read() const noexcept;

@@ -385,7 +385,7 @@ TEST (BlockProcessingTest, BlockSizeDoesNotChangeTheResultEvenPastThePreparedSiz
 {
     std::vector<juce::AudioBuffer<float>> results;
 
-    for (const auto blockSize : { 1, 64, 4096 })
+    for (const auto hostBlockSize : { 1, 64, 4096 })
     {
         auto processor = makeProcessor (2, 1, 48000.0, 64); // prepared for 64
         setParameter (*processor, "gain", 9.0f);
@@ -396,10 +396,10 @@ TEST (BlockProcessingTest, BlockSizeDoesNotChangeTheResultEvenPastThePreparedSiz
         fillSine (signal, 0, 0.7f, 0.013);
         fillSine (signal, 1, 0.4f, 0.031);
 
-        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        for (int start = 0; start < signal.getNumSamples(); start += hostBlockSize)
         {
             juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                            std::min (blockSize, signal.getNumSamples() - start));
+                                            std::min (hostBlockSize, signal.getNumSamples() - start));
             process (*processor, block);
         }
 

@@ -3,18 +3,23 @@
 #include "tests/MessagePump.h"
 #include "tests/StressSupport.h"
 #include "tests/TestLibrary.h"
+#include "tests/plugin/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <limits>
 #include <thread>
+#include <vector>
 
 using namespace orvotest;
 
 // Several instances in one process, as in a session: each with an audio thread that
 // changes block size and sample rate as hosts do, automation of every parameter on
 // another thread, a host saving, restoring and switching programs on a third, and on
-// the message thread editors opening, painting and closing. 20 s by default;
+// the message thread editors opening, painting and closing. A minute by default;
 // ORVO_STRESS_SECONDS sets another length.
 TEST (LoadStressTest, InstancesUnderEveryKindOfTrafficStayFiniteAndConsistent)
 {
@@ -35,7 +40,7 @@ TEST (LoadStressTest, InstancesUnderEveryKindOfTrafficStayFiniteAndConsistent)
         instances.back()->prepareToPlay (48000.0, 512);
     }
 
-    const auto seconds = stressSeconds (20.0);
+    const auto seconds = stressSeconds (60.0);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds ((int) (seconds * 1000.0));
     const auto running = [until] { return std::chrono::steady_clock::now() < until; };
 
@@ -182,4 +187,78 @@ TEST (LoadStressTest, InstancesUnderEveryKindOfTrafficStayFiniteAndConsistent)
         for (auto* parameter : params)
             EXPECT_NEAR (parameter->getValue(), 0.37f, 1e-6f) << parameter->getName (40);
     }
+}
+
+namespace
+{
+/** CPU time of the calling thread: time spent waiting for a core does not count. */
+double threadSeconds()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1e-9;
+}
+} // namespace
+
+// After loud input the filter memories and the envelope decay through subnormal numbers
+// for seconds of silence, each costing many times a normal operation on x86 unless the
+// processor flushes them. No second of six and a half minutes of silence after the
+// longest release may cost much more than the first seconds do. Each second's cost is the
+// processing thread's CPU time, the least of five identical runs, so that neither
+// waiting for a core nor a cold cache counts.
+TEST (LoadStressTest, MinutesOfSilenceCostNoMoreThanTheFirstSeconds)
+{
+    constexpr int blockSize = 512, blocksPerChunk = 94, silentChunks = 400, runs = 5;
+    std::vector<double> fastest ((size_t) silentChunks, std::numeric_limits<double>::max());
+
+    for (int run = 0; run < runs; ++run)
+    {
+        auto processor = makeProcessor();
+
+        for (const auto& [id, value] : { std::pair { "frequency", 20.0f },
+                                         { "q", 15.0f },
+                                         { "gain", 18.0f },
+                                         { "moddestination", 0.0f },
+                                         { "release", 2000.0f },
+                                         { "modeq", 1.0f },
+                                         { "modfrequency", 20.0f },
+                                         { "modq", 15.0f } })
+            setParameter (*processor, id, value);
+
+        auto buffer = makeBuffer (*processor, blockSize);
+        juce::Random random (7);
+
+        for (int block = 0; block < 2 * blocksPerChunk; ++block)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.9f * (random.nextFloat() * 2.0f - 1.0f));
+
+            process (*processor, buffer);
+        }
+
+        for (int chunk = 0; chunk < silentChunks; ++chunk)
+        {
+            const auto start = threadSeconds();
+
+            for (int block = 0; block < blocksPerChunk; ++block)
+            {
+                buffer.clear();
+                process (*processor, buffer);
+            }
+
+            fastest[(size_t) chunk] = std::min (fastest[(size_t) chunk], threadSeconds() - start);
+        }
+    }
+
+    // The first seconds redesign the band on every sample while the envelope falls, and
+    // hold no subnormal number yet: the most a second may cost.
+    std::vector<double> firstSeconds (fastest.begin(), fastest.begin() + 10);
+    std::sort (firstSeconds.begin(), firstSeconds.end());
+    const auto typical = firstSeconds[firstSeconds.size() / 2];
+    const auto worst = std::max_element (fastest.begin(), fastest.end());
+
+    std::printf ("the costliest second of silence, second %d: %.2f times the first seconds (%.2f ms)\n",
+                 (int) (worst - fastest.begin()), *worst / typical, *worst * 1000.0);
+    EXPECT_LT (*worst, 4.0 * typical) << "second " << (worst - fastest.begin()) << " of silence";
 }

@@ -1,4 +1,5 @@
 #include "tools/render/OfflineRenderer.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestLibrary.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,33 @@ TEST (OfflineRendererTest, FailuresLeaveNoOutputAndKeepAnExistingOne)
 
     EXPECT_EQ (existing.loadFileAsString(), "precious");
     EXPECT_EQ (audio.fileNames().joinIntoString (","), "in.wav,key.wav,out.wav,six.wav,text.wav");
+}
+
+// A full disk takes part of a write and refuses the rest. The last bytes of a file go
+// out when the writer closes it, where nobody checks; the render must still notice.
+TEST (OfflineRendererTest, AFullDiskFailsTheRenderAndKeepsTheExistingOutput)
+{
+    orvotest::TestLibrary library;
+    AudioFolder audio;
+    const auto existing = audio.folder.getChildFile ("out.wav");
+    existing.replaceWithText ("precious");
+
+    // 2000 stereo float frames are 16 000 bytes: cut at the end, and early on.
+    for (const auto limit : { 15000, 3000 })
+    {
+        const auto inFile = audio.write ("in.wav", testSignal (2, 2000), 48000.0);
+        juce::Result result = juce::Result::ok();
+
+        {
+            const orvotest::FileSizeLimit diskFull ((rlim_t) limit);
+            result = renderWith (optionsFor (inFile, existing));
+        }
+
+        EXPECT_TRUE (result.getErrorMessage().contains ("failed (disk full?)"))
+            << limit << ": " << result.getErrorMessage();
+        EXPECT_EQ (existing.loadFileAsString(), "precious") << limit;
+        EXPECT_EQ (audio.fileNames().joinIntoString (","), "in.wav,out.wav") << limit;
+    }
 }
 
 TEST (OfflineRendererTest, CancellingLeavesNothingBehind)

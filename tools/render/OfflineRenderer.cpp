@@ -1,4 +1,5 @@
 #include "OfflineRenderer.h"
+#include "CheckedFileStream.h"
 
 namespace
 {
@@ -216,9 +217,12 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         return juce::Result::fail ("cannot write \"" + options.output.getFullPathName() + "\": it is a folder");
 
     const juce::TemporaryFile temporary (options.output);
-    std::unique_ptr<juce::OutputStream> stream = temporary.getFile().createOutputStream();
+    const auto writeFailed
+        = juce::Result::fail ("writing \"" + options.output.getFullPathName() + "\" failed (disk full?)");
+    bool shortWrite = false;
+    auto stream = std::make_unique<CheckedFileStream> (temporary.getFile(), shortWrite);
 
-    if (stream == nullptr)
+    if (! stream->openedOk())
         return juce::Result::fail ("cannot write \"" + options.output.getFullPathName() + "\"");
 
     const auto numChannels = (int) reader->numChannels;
@@ -294,7 +298,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
             summary.clippedSamples += countClipped (block, numChannels, n);
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
-            return juce::Result::fail ("writing \"" + options.output.getFullPathName() + "\" failed (disk full?)");
+            return writeFailed;
 
         if (progress)
             progress ((double) (position + n) / (double) length);
@@ -302,6 +306,9 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
 
     processor.releaseResources();
     writer.reset();
+
+    if (shortWrite)
+        return writeFailed;
 
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot replace \"" + options.output.getFullPathName() + "\"");

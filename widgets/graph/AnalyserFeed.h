@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/realtime/Nonblocking.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -35,7 +37,7 @@ struct AnalyserFeed
     int maxDb = 0;
 
     /** Audio thread only: no allocation, no lock. */
-    void pushSample (float sample) noexcept
+    void pushSample (float sample) noexcept TESK_NONBLOCKING
     {
         if (fifoIndex == fftSize)
         {

@@ -1,5 +1,6 @@
 #include "family/presets/SavePresetModal.h"
 #include "plugin/DynamicEqAudioProcessor.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/LogCapture.h"
 #include "tests/MessagePump.h"
 #include "tests/TestLibrary.h"
@@ -7,9 +8,6 @@
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace orvotest;
 
@@ -80,28 +78,6 @@ struct SaveFixture : ::testing::Test
     std::unique_ptr<DynamicEqAudioProcessor> processor;
     SaveCounter counter;
     juce::File answer, offeredFile;
-};
-
-/** Fails writes past a few bytes, as a full disk does, while it lives. */
-struct FileSizeLimit
-{
-    FileSizeLimit()
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit small = previous;
-        small.rlim_cur = 64;
-        ::setrlimit (RLIMIT_FSIZE, &small);
-    }
-
-    ~FileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
 };
 } // namespace
 
@@ -196,7 +172,7 @@ TEST_F (SaveFixture, AFailedWriteLeavesTheOldFileWholeAndSaysSo)
     const auto current = manager().getCurrentPreset().path;
 
     {
-        const FileSizeLimit diskFull;
+        const FileSizeLimit diskFull (64);
         save (existing);
     }
 

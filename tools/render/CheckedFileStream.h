@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    A file stream that remembers whether every byte reached the file. It writes through
+    unbuffered: a buffered stream writes its last bytes when it is closed and cannot say
+    then that a full disk took only part of them, and the audio writers ignore failures
+    when they finish a file (the last frames, the header). After the writer is gone,
+    the flag says whether the file is whole.
+*/
+class CheckedFileStream : public juce::OutputStream
+{
+public:
+    /** failed is set when the file cannot be opened or any write falls short; it must
+        outlive the stream, which usually belongs to an audio writer. */
+    CheckedFileStream (const juce::File& file, bool& failed);
+
+    bool openedOk() const noexcept { return stream.openedOk(); }
+
+    void flush() override;
+    bool setPosition (juce::int64 newPosition) override;
+    juce::int64 getPosition() override;
+    bool write (const void* data, size_t numBytes) override;
+    bool writeRepeatedByte (juce::uint8 byte, size_t numTimesToRepeat) override;
+
+private:
+    bool check (bool ok) noexcept;
+
+    juce::FileOutputStream stream;
+    bool& failed;
+
+    JUCE_DECLARE_NON_COPYABLE (CheckedFileStream)
+};
