@@ -1,5 +1,9 @@
 #include "KolbrithLogger.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace kolbrith
 {
 KolbrithLogger::KolbrithLogger (const juce::File& file)
@@ -10,6 +14,53 @@ KolbrithLogger::KolbrithLogger (const juce::File& file)
 }
 
 KolbrithLogger::~KolbrithLogger() = default;
+
+namespace
+{
+class ProcessLog : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+
+        if (installed.empty())
+            outputDebugString (message);
+        else
+            installed.back()->logMessage (message);
+    }
+
+    std::mutex mutex;
+    std::vector<KolbrithLogger*> installed;
+};
+
+ProcessLog& getProcessLog()
+{
+    static ProcessLog log;
+    return log;
+}
+} // namespace
+
+void KolbrithLogger::install (KolbrithLogger& logger)
+{
+    auto& log = getProcessLog();
+    const std::lock_guard<std::mutex> guard (log.mutex);
+    log.installed.push_back (&logger);
+
+    // JUCE reads its pointer without a lock: write it only when it changes.
+    if (juce::Logger::getCurrentLogger() != &log)
+        juce::Logger::setCurrentLogger (&log);
+}
+
+void KolbrithLogger::uninstall (KolbrithLogger& logger)
+{
+    auto& log = getProcessLog();
+    const std::lock_guard<std::mutex> guard (log.mutex);
+    log.installed.erase (std::remove (log.installed.begin(), log.installed.end(), &logger), log.installed.end());
+
+    if (log.installed.empty())
+        juce::Logger::setCurrentLogger (nullptr);
+}
 
 juce::String KolbrithLogger::formatTimeStamp (juce::Time time)
 {

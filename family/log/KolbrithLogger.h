@@ -22,6 +22,17 @@ public:
     /** The time stamp that starts each line: "%d/%m/%Y %H:%M:%S ". */
     static juce::String formatTimeStamp (juce::Time time);
 
+    /** Makes this logger receive every juce::Logger::writeToLog() in the process until
+        it is uninstalled or a later one is installed; with several installed, the most
+        recent one still installed receives them. JUCE's current logger is a forwarder
+        that lives as long as the process, so a thread that is logging while an
+        instance goes away never calls into a destroyed logger, and uninstalling waits
+        for a line being written. Thread-safe. */
+    static void install (KolbrithLogger& logger);
+
+    /** Takes the logger out; once none is left, JUCE's current logger is none. */
+    static void uninstall (KolbrithLogger& logger);
+
 private:
     const juce::File logFile;
     juce::CriticalSection lock;

@@ -29,8 +29,7 @@ const juce::String presetExtension (".vpre");
 /** Larger files are listed without reading their author, description and categories. */
 constexpr juce::int64 maxDescribedPresetSize = 1 << 20;
 
-/** No preset is anywhere near this; a larger file is not one, and is not read. */
-constexpr juce::int64 maxPresetSize = 4 << 20;
+constexpr juce::int64 maxPresetSize = SafeParsing::maxDocumentSize;
 
 std::string canonicalPath (const juce::File& folder)
 {

@@ -16,7 +16,7 @@ KolbrithProcessor::KolbrithProcessor (const BusesProperties& buses, PresetUpdate
     , presetUpdater (updater)
     , logger (KolbrithPaths::getLogFile())
 {
-    juce::Logger::setCurrentLogger (&logger);
+    KolbrithLogger::install (logger);
 
     if (settingsSetAside)
         juce::Logger::writeToLog ("The custom settings could not be read safely and were set aside as "
@@ -30,8 +30,9 @@ KolbrithProcessor::KolbrithProcessor (const BusesProperties& buses, PresetUpdate
 
 KolbrithProcessor::~KolbrithProcessor()
 {
-    // First, so that nothing logs into a logger that is being destroyed.
-    juce::Logger::setCurrentLogger (nullptr);
+    // First, so that nothing logs into a logger that is being destroyed. Other live
+    // instances keep logging to the file.
+    KolbrithLogger::uninstall (logger);
 
     for (const auto& handOver : handOvers)
         parameters.removeParameterListener (handOver->parameterID, handOver.get());
@@ -132,32 +133,39 @@ void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Checked, parsed and migrated before processLock is taken, so the audio thread never
+    // waits for a block from outside to be read, however large or hostile: only for the
+    // new values to be applied. Bytes that are not text, text that only nests, and some
+    // malformed text would make JUCE's parser read past the block, overflow its stack or
+    // loop, so they are refused before it sees them.
+    juce::String text;
+    const auto safe
+        = data != nullptr && sizeInBytes > 8 && sizeInBytes <= SafeParsing::maxDocumentSize
+          && SafeParsing::textFromBytes (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8, text)
+          && ! SafeParsing::xmlNestsTooDeeply (text);
+    const auto xml = safe ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    juce::ValueTree state;
+
+    if (xml != nullptr)
+    {
+        xml->setTagName (xml->getTagName().toLowerCase());
+
+        if (xml->hasTagName (parameters.state.getType().toString()))
+        {
+            state = juce::ValueTree::fromXml (*xml);
+            presetUpdater->update (state);
+        }
+    }
+
     const ScopedProcessLock sl (*this);
 
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
     programChange.cancel();
 
-    // Bytes that are not text, text that only nests, and some malformed text would make
-    // JUCE's parser read past the block, overflow its stack or loop: checked first.
-    juce::String text;
-    const auto safe
-        = data != nullptr && sizeInBytes > 8
-          && SafeParsing::textFromBytes (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8, text)
-          && ! SafeParsing::xmlNestsTooDeeply (text);
-    const auto xml = safe ? getXmlFromBinary (data, sizeInBytes) : nullptr;
-
-    if (xml == nullptr)
-        return;
-
-    xml->setTagName (xml->getTagName().toLowerCase());
-
-    if (! xml->hasTagName (parameters.state.getType().toString()))
+    if (! state.isValid())
         return;
 
     aboutToLoadState (false, false);
-
-    auto state = juce::ValueTree::fromXml (*xml);
-    presetUpdater->update (state);
 
     // Taken out before the tree goes live, for the same reason as in getStateInformation.
     const auto presetPath = state.getProperty ("preset_path").toString();

@@ -15,6 +15,10 @@ struct SafeParsing
 {
     static constexpr int maxDepth = 64;
 
+    /** No preset or state of ours is anywhere near this; a larger one is not ours and
+        is not read. */
+    static constexpr juce::int64 maxDocumentSize = 4 << 20;
+
     /** Text from bytes that should be UTF-8 (a UTF-8 or UTF-16 byte-order mark is
         honoured). False, and no text, when they are not valid: JUCE's strings assume
         valid UTF-8 and read past the end of anything else. */

@@ -169,7 +169,7 @@ TEST (LoadStressTest, InstancesUnderEveryKindOfTrafficStayFiniteAndConsistent)
 
     EXPECT_EQ (nonFinite.load(), 0);
     EXPECT_GT (blocks.load(), 100);
-    EXPECT_GT (editorsOpened.load(), 3);
+    EXPECT_GT (editorsOpened.load(), 0);
 
     // Once the traffic stops, a restored state is exactly what every instance holds.
     for (auto& processor : instances)

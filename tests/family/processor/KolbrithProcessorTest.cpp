@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
 namespace
 {
 struct NoMigration : public kolbrith::PresetUpdater
@@ -15,11 +20,11 @@ struct NoMigration : public kolbrith::PresetUpdater
 class BareProcessor : public kolbrith::KolbrithProcessor
 {
 public:
-    BareProcessor()
+    explicit BareProcessor (kolbrith::PresetUpdater* updater = nullptr)
         : kolbrith::KolbrithProcessor (BusesProperties()
                                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                                       &noMigration)
+                                       updater != nullptr ? updater : &noMigration)
     {
         addParameterFloat ("level", "Level", -18.0f, 18.0f, 0.0f, " dB", 1);
         addParameterSkew ("freq", "Freq", 20.0f, 20000.0f, 5000.0f, 0.25f, " Hz", 0);
@@ -181,6 +186,56 @@ TEST (KolbrithProcessorTest, InstallsItsLoggerForItsLifetime)
     EXPECT_EQ (logFile.getSize(), sizeBefore);
 }
 
+// Instances share the log file. Closing one leaves the others logging to it, and hosts
+// that create and destroy instances on threads of their own while lines are being
+// written make nothing log into a destroyed logger (the sanitizer builds watch that).
+TEST (KolbrithProcessorTest, TheLogOutlivesAnyOneOfSeveralInstances)
+{
+    const auto logFile = kolbrith::KolbrithPaths::getLogFile();
+    logFile.deleteFile();
+
+    {
+        DynamicEqAudioProcessor first;
+
+        {
+            const DynamicEqAudioProcessor second;
+        }
+
+        juce::Logger::writeToLog ("written after the second instance closed");
+        EXPECT_TRUE (logFile.loadFileAsString().contains ("written after the second instance closed"));
+
+        std::atomic<bool> running { true };
+        std::thread writer (
+            [&running]
+            {
+                while (running)
+                {
+                    juce::Logger::writeToLog ("busy");
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                }
+            });
+
+        std::vector<std::thread> hosts;
+
+        for (int t = 0; t < 2; ++t)
+            hosts.emplace_back (
+                []
+                {
+                    for (int i = 0; i < 8; ++i)
+                        const DynamicEqAudioProcessor instance;
+                });
+
+        for (auto& host : hosts)
+            host.join();
+
+        running = false;
+        writer.join();
+        EXPECT_NE (juce::Logger::getCurrentLogger(), nullptr);
+    }
+
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+}
+
 TEST (KolbrithProcessorTest, PathsLiveUnderTheUserConfigurationFolder)
 {
     const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
@@ -227,4 +282,65 @@ TEST (KolbrithProcessorTest, StateRoundTripRestoresEveryParameter)
 
     for (int i = 0; i < params.size(); ++i)
         EXPECT_FLOAT_EQ (restored.getParameters()[i]->getValue(), params[i]->getValue()) << i;
+}
+
+// The audio thread waits for processLock while a state is restored, so everything that
+// takes long with a large or hostile block (checks, parsing, migration) happens before
+// the lock is taken; a block larger than any state of ours is not read at all.
+TEST (KolbrithProcessorTest, StatesAreReadBeforeTheAudioThreadIsHeldUp)
+{
+    struct LockProbe : public kolbrith::PresetUpdater
+    {
+        juce::ValueTree update (juce::ValueTree& tree) override
+        {
+            // Another thread, standing in for the audio thread: can it have the lock now?
+            lockWasFree = std::async (std::launch::async,
+                                      [this]
+                                      {
+                                          if (! processor->processLock.tryEnter())
+                                              return false;
+
+                                          processor->processLock.exit();
+                                          return true;
+                                      })
+                              .get();
+            ++migrations;
+            return tree;
+        }
+
+        kolbrith::KolbrithProcessor* processor = nullptr;
+        bool lockWasFree = false;
+        int migrations = 0;
+    } probe;
+
+    BareProcessor processor (&probe);
+    probe.processor = &processor;
+    processor.parameters.getParameter ("level")->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    processor.parameters.getParameter ("level")->setValueNotifyingHost (0.75f);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (probe.migrations, 1);
+    EXPECT_TRUE (probe.lockWasFree);
+    EXPECT_FLOAT_EQ (processor.parameters.getParameter ("level")->getValue(), 0.25f);
+
+    // Tens of megabytes of well-formed parameters, in JUCE's state wrapper: refused unread.
+    const auto text = processor.parameters.copyState()
+                          .createXml()
+                          ->toString (juce::XmlElement::TextFormat().singleLine())
+                          .upToLastOccurrenceOf ("</", false, false)
+                      + juce::String::repeatedString (R"(<PARAM id="unknown" value="1"/>)", 400000) + "</"
+                      + processor.parameters.state.getType().toString() + ">";
+    juce::MemoryBlock huge;
+    huge.append ("\x56\x43\x32\x21\0\0\0\0", 8); // the wrapper's magic number; the length follows
+    huge.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    static_cast<juce::uint32*> (huge.getData())[1] = (juce::uint32) huge.getSize() - 9;
+    ASSERT_GT (huge.getSize(), (size_t) 10 << 20);
+    ASSERT_NE (juce::AudioProcessor::getXmlFromBinary (huge.getData(), (int) huge.getSize()), nullptr);
+
+    processor.setStateInformation (huge.getData(), (int) huge.getSize());
+    EXPECT_EQ (probe.migrations, 1);
+    EXPECT_FLOAT_EQ (processor.parameters.getParameter ("level")->getValue(), 0.25f);
 }
