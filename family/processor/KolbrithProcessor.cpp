@@ -39,6 +39,32 @@ KolbrithProcessor::~KolbrithProcessor()
 }
 
 //==============================================================================
+namespace
+{
+/** The document in JUCE's state wrapper (a magic number, the text's length in bytes, the
+    text, a NUL), cut where the length says as getXmlFromBinary() cuts it. The text is
+    checked exactly as cut: bytes that are not UTF-8 (a character split by the length
+    included), text that only nests and some malformed text would make JUCE's parser
+    read past the block, overflow its stack or loop. */
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > SafeParsing::maxDocumentSize
+        || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto textBytes = juce::jmin (sizeInBytes - 8, length);
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return {};
+
+    return SafeParsing::parseXml (juce::String::fromUTF8 (text, textBytes));
+}
+} // namespace
+
 const juce::String KolbrithProcessor::getName() const
 {
     return KolbrithPaths::getProductName();
@@ -133,17 +159,10 @@ void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Checked, parsed and migrated before processLock is taken, so the audio thread never
-    // waits for a block from outside to be read, however large or hostile: only for the
-    // new values to be applied. Bytes that are not text, text that only nests, and some
-    // malformed text would make JUCE's parser read past the block, overflow its stack or
-    // loop, so they are refused before it sees them.
-    juce::String text;
-    const auto safe
-        = data != nullptr && sizeInBytes > 8 && sizeInBytes <= SafeParsing::maxDocumentSize
-          && SafeParsing::textFromBytes (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8, text)
-          && ! SafeParsing::xmlNestsTooDeeply (text);
-    const auto xml = safe ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    // Parsed and migrated before processLock is taken, so the audio thread never waits
+    // for a block from outside to be read, however large or hostile: only for the new
+    // values to be applied.
+    const auto xml = parseStateBlock (data, sizeInBytes);
     juce::ValueTree state;
 
     if (xml != nullptr)

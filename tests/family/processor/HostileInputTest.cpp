@@ -245,4 +245,16 @@ TEST (HostileInputTest, BytesThatAreNotTextAreRefusedBeforeTheyBecomeStrings)
     block.append (invalid, sizeof (invalid));
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (parameterValues (processor), before);
+
+    // Valid text whose length field cuts a character in two: JUCE parses only as many
+    // bytes as the field says (found by fuzzing the state block for ten minutes).
+    const juce::String cutText (
+        juce::CharPointer_UTF8 ("<orvo a=\"\xe2\x82\xac\"><PARAM id=\"gain\" value=\"5\"/></orvo>"));
+    juce::MemoryBlock cut;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("orvo"), cut);
+    cut.setSize (8);
+    cut.append (cutText.toRawUTF8(), cutText.getNumBytesAsUTF8() + 1);
+    static_cast<juce::uint32*> (cut.getData())[1] = 10; // "<orvo a="" and the euro sign's first byte
+    processor.setStateInformation (cut.getData(), (int) cut.getSize());
+    EXPECT_EQ (parameterValues (processor), before);
 }
