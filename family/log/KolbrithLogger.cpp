@@ -36,7 +36,9 @@ public:
 
 ProcessLog& getProcessLog()
 {
-    static ProcessLog log;
+    // Never destroyed: an instance a host never deletes keeps JUCE pointing here while
+    // static objects are torn down at exit, and their destructors may still log.
+    static auto& log = *new ProcessLog();
     return log;
 }
 } // namespace
