@@ -1,6 +1,7 @@
 #include "tools/render/OfflineRenderer.h"
 #include "tests/FileSizeLimit.h"
 #include "tests/TestLibrary.h"
+#include "tools/render/RenderReport.h"
 
 #include <gtest/gtest.h>
 
@@ -408,4 +409,73 @@ TEST (OfflineRendererTest, ClippingAndFormatChangesAreReported)
     settings.push_back ({ "output", suggested });
     EXPECT_EQ (messagesOf (in16, audio.folder.getChildFile ("h.wav"), settings, bits), "")
         << "with output " << suggested;
+}
+
+// The JSON figures are the summary's, parse back, and show what the band did to the
+// sibilance band: nothing at the default settings, a cut with a static 7 kHz cut.
+TEST (OfflineRendererTest, JsonFiguresMatchTheSummaryAndShowTheSibilanceBand)
+{
+    orvotest::TestLibrary library;
+    AudioFolder audio;
+    juce::AudioBuffer<float> noise (2, 48000);
+    juce::Random random (3);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (ch, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+
+    const auto inFile = audio.write ("noise.wav", noise, 48000.0);
+    const auto options = optionsFor (inFile, audio.folder.getChildFile ("out.wav"));
+
+    struct Case
+    {
+        const char* what;
+        std::vector<RenderOptions::Setting> settings;
+        double lowest, highest;
+    };
+
+    for (const auto& c :
+         { Case { "defaults", {}, -0.01, 0.01 },
+           Case { "static cut",
+                  { { "frequency", 7000.0f }, { "gain", -12.0f }, { "q", 0.7f }, { "modminimum", 100.0f } },
+                  -12.0,
+                  -3.0 } })
+    {
+        DynamicEqAudioProcessor processor;
+        OfflineRenderer renderer (processor);
+        renderer.applySettings (c.settings);
+        OfflineRenderer::Summary summary;
+        const auto result = renderer.render (options, summary);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        const auto json = audio.folder.getChildFile ("figures.json");
+        ASSERT_TRUE (RenderReport::write (json, { RenderReport::describe (options, summary, result) }).wasOk());
+
+        const auto parsed = juce::JSON::parse (json.loadFileAsString());
+        ASSERT_TRUE (parsed.isArray() && parsed.size() == 1) << c.what;
+        const auto& record = parsed[0];
+
+        EXPECT_EQ (record["input"].toString(), inFile.getFullPathName());
+        EXPECT_DOUBLE_EQ ((double) record["duration_seconds"], 1.0);
+        EXPECT_DOUBLE_EQ ((double) record["sample_rate"], 48000.0);
+        EXPECT_EQ ((int) record["channels"], 2);
+        EXPECT_NEAR ((double) record["peak_in_dbfs"], juce::Decibels::gainToDecibels ((double) summary.in.peak), 1e-9);
+        EXPECT_NEAR ((double) record["rms_out_dbfs"], juce::Decibels::gainToDecibels (summary.out.getRms()), 1e-9);
+        EXPECT_NEAR ((double) record["realtime_factor"], summary.seconds / summary.elapsedSeconds, 1e-6);
+        EXPECT_TRUE (record["error"].isVoid());
+
+        const auto change = (double) record["sibilance_change_db"];
+        EXPECT_TRUE (change >= c.lowest && change <= c.highest) << c.what << ": " << change;
+    }
+
+    // A failed render still gets a record: its error, and no figures.
+    RenderOptions missing = optionsFor (audio.folder.getChildFile ("none.wav"), audio.folder.getChildFile ("x.wav"));
+    OfflineRenderer::Summary summary;
+    const auto record = RenderReport::describe (missing, summary, juce::Result::fail ("no such file"));
+    EXPECT_EQ (record["error"].toString(), "no such file");
+    EXPECT_TRUE (record["peak_in_dbfs"].isVoid());
+
+    // Nowhere to write: said so, and nothing left behind.
+    EXPECT_TRUE (RenderReport::write (audio.folder.getChildFile ("nowhere/figures.json"), {}).failed());
+    EXPECT_TRUE (RenderReport::write (audio.folder, {}).failed());
 }

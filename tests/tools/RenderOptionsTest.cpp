@@ -18,9 +18,10 @@ std::optional<RenderOptions> parse (const juce::String& commandLine, juce::Strin
 TEST (RenderOptionsTest, ReadsAFullCommandLine)
 {
     juce::String error;
-    const auto options = parse ("in.wav out.flac --preset \"Vocal De-esser\" --set type=Notch --set gain=-6.5 "
-                                "--set inverse=1 --sidechain key.wav --block-size 250 --bit-depth 24",
-                                error);
+    const auto options
+        = parse ("in.wav out.flac --preset \"Vocal De-esser\" --set type=Notch --set gain=-6.5 "
+                 "--set inverse=1 --sidechain key.wav --block-size 250 --bit-depth 24 --json figures.json",
+                 error);
     ASSERT_TRUE (options.has_value()) << error;
 
     EXPECT_EQ (options->mode, RenderOptions::Mode::render);
@@ -28,6 +29,7 @@ TEST (RenderOptionsTest, ReadsAFullCommandLine)
     EXPECT_EQ (options->output.getFileName(), "out.flac");
     EXPECT_EQ (options->preset, "Vocal De-esser");
     EXPECT_EQ (options->sidechain.getFileName(), "key.wav");
+    EXPECT_EQ (options->json.getFileName(), "figures.json");
     EXPECT_EQ (options->blockSize, 250);
     EXPECT_EQ (options->bitDepth, 24);
 

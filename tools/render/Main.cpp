@@ -1,4 +1,5 @@
 #include "OfflineRenderer.h"
+#include "RenderReport.h"
 #include "family/processor/SafeParsing.h"
 
 #include <csignal>
@@ -157,14 +158,28 @@ int main (int argc, char* argv[])
     }
 
     OfflineRenderer renderer (processor);
+    OfflineRenderer::Summary summary;
+
+    // The figures are written for a failed render too: a script learns why.
+    const auto report = [&options, &summary] (const juce::Result& result)
+    {
+        if (options->json == juce::File())
+            return 0;
+
+        const auto written
+            = RenderReport::write (options->json, { RenderReport::describe (*options, summary, result) });
+        return written.wasOk() ? 0 : fail (written.getErrorMessage());
+    };
 
     if (options->preset.isNotEmpty())
         if (const auto result = renderer.applyPreset (options->preset); result.failed())
+        {
+            report (result);
             return fail (result.getErrorMessage());
+        }
 
     renderer.applySettings (options->settings);
 
-    OfflineRenderer::Summary summary;
     ProgressBar bar;
     const auto showProgress = ::isatty (STDERR_FILENO) != 0;
     std::function<void (double)> progress;
@@ -185,6 +200,8 @@ int main (int argc, char* argv[])
     if (showProgress && bar.lastPercent >= 0)
         std::cerr << "\r" << std::string (48, ' ') << "\r" << std::flush;
 
+    const auto status = report (result);
+
     if (result.failed())
         return interrupted ? (fail (result.getErrorMessage()), 130) : fail (result.getErrorMessage());
 
@@ -192,5 +209,5 @@ int main (int argc, char* argv[])
         std::cerr << "orvo-render: " << message << std::endl;
 
     std::cout << "orvo-render: " << options->output.getFileName() << ": " << summary.describe() << std::endl;
-    return 0;
+    return status;
 }

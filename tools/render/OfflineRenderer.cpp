@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 #include "CheckedFileStream.h"
+#include "SibilanceBand.h"
 
 namespace
 {
@@ -259,6 +260,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     summary = {};
+    SibilanceBand sibilanceIn (reader->sampleRate, numChannels), sibilanceOut (reader->sampleRate, numChannels);
 
     if (depthNote.isNotEmpty())
         summary.messages.add ("note: " + depthNote);
@@ -291,8 +293,10 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         }
 
         summary.in.add (block, numChannels, n);
+        sibilanceIn.add (block, numChannels, n);
         processor.processBlock (block, midi);
         summary.out.add (block, numChannels, n);
+        sibilanceOut.add (block, numChannels, n);
 
         if (bitDepth != 32)
             summary.clippedSamples += countClipped (block, numChannels, n);
@@ -313,6 +317,8 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot replace \"" + options.output.getFullPathName() + "\"");
 
+    summary.sibilanceEnergyIn = sibilanceIn.getEnergy();
+    summary.sibilanceEnergyOut = sibilanceOut.getEnergy();
     summary.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
     if (summary.clippedSamples > 0)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 /**
     Runs DynamicEqAudioProcessor over an audio file block by block, as a host would,
@@ -31,6 +32,9 @@ public:
         int channels = 0;
         int bitDepth = 0;
         Levels in, out;
+        /** Energy in the sibilance band (5 to 10 kHz) before and after; not measured at
+            sample rates that cannot hold the band. */
+        std::optional<double> sibilanceEnergyIn, sibilanceEnergyOut;
         double elapsedSeconds = 0.0;
         /** Samples above full scale, counted for integer outputs, which clip them. */
         juce::int64 clippedSamples = 0;

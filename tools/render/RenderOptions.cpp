@@ -35,6 +35,8 @@ juce::String RenderOptions::getUsage()
            "  --sidechain FILE         feed this file to the sidechain (same sample rate; silence after its end)\n"
            "  --block-size N           process in blocks of N samples, as a host would (default 512)\n"
            "  --bit-depth 16|24|32f    output sample format (32f: 32-bit float, WAV only); default: as the input\n"
+           "  --json FILE              write the render's figures (levels, sibilance-band change, speed, error)\n"
+           "                           to FILE as JSON\n"
            "  --list-presets           list the factory and user presets\n"
            "  --list-parameters        list the parameters with their ranges, defaults and units\n"
            "  --help                   show this text\n";
@@ -150,6 +152,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             if (! value)
                 return std::nullopt;
             options.sidechain = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+        }
+        else if (argument == "--json")
+        {
+            const auto value = valueOf (i, argument);
+            if (! value)
+                return std::nullopt;
+            options.json = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
         }
         else if (argument == "--block-size")
         {

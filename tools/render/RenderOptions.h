@@ -24,6 +24,8 @@ struct RenderOptions
 
     Mode mode = Mode::render;
     juce::File input, output, sidechain;
+    /** Where to write the render's figures as JSON; none when not asked for. */
+    juce::File json;
     juce::String preset;
     std::vector<Setting> settings;
     int blockSize = 512;
