@@ -1,6 +1,7 @@
 #include "tools/render/OfflineRenderer.h"
 #include "tests/FileSizeLimit.h"
 #include "tests/TestLibrary.h"
+#include "tools/render/BatchRenderer.h"
 #include "tools/render/RenderReport.h"
 
 #include <gtest/gtest.h>
@@ -478,4 +479,77 @@ TEST (OfflineRendererTest, JsonFiguresMatchTheSummaryAndShowTheSibilanceBand)
     // Nowhere to write: said so, and nothing left behind.
     EXPECT_TRUE (RenderReport::write (audio.folder.getChildFile ("nowhere/figures.json"), {}).failed());
     EXPECT_TRUE (RenderReport::write (audio.folder, {}).failed());
+}
+
+// A batch renders each file as a single render would, with any number of workers, keeps
+// going past files that fail, and a cancelled batch leaves only whole outputs behind.
+TEST (OfflineRendererTest, BatchesMatchSingleRendersWhateverTheWorkers)
+{
+    orvotest::TestLibrary library;
+    AudioFolder audio;
+    const auto broken = audio.folder.getChildFile ("broken.wav");
+    broken.replaceWithText ("not audio");
+    const std::vector<juce::File> inputs { audio.write ("mono.wav", testSignal (1, 3000), 44100.0),
+                                           audio.write ("stereo.wav", testSignal (2, 5000), 48000.0), broken,
+                                           audio.write ("long.wav", testSignal (2, 20000), 48000.0) };
+    const std::vector<RenderOptions::Setting> settings { { "gain", -9.0f }, { "moddestination", 2.0f } };
+    const BatchRenderer batch ({}, settings);
+
+    const auto filesInto = [&inputs] (const juce::File& folder)
+    {
+        folder.createDirectory();
+        std::vector<RenderOptions> files;
+
+        for (const auto& input : inputs)
+            files.push_back (optionsFor (input, BatchRenderer::outputFor (input, folder)));
+
+        return files;
+    };
+
+    for (const auto jobs : { 1, 3 })
+    {
+        const auto folder = audio.folder.getChildFile ("jobs" + juce::String (jobs));
+        std::vector<int> doneCounts;
+        const auto outcomes = batch.render (filesInto (folder), jobs,
+                                            [&doneCounts] (const auto&, int done) { doneCounts.push_back (done); });
+
+        ASSERT_EQ (outcomes.size(), inputs.size());
+        EXPECT_EQ (doneCounts, (std::vector<int> { 1, 2, 3, 4 })) << jobs;
+
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            EXPECT_EQ (outcomes[i].options.input, inputs[i]);
+            EXPECT_EQ (outcomes[i].result.wasOk(), inputs[i] != broken) << inputs[i].getFileName();
+        }
+
+        for (const auto& input : inputs)
+        {
+            if (input == broken)
+                continue;
+
+            const auto single = audio.folder.getChildFile ("single-" + input.getFileName());
+            ASSERT_TRUE (renderWith (optionsFor (input, single), settings).wasOk());
+
+            juce::MemoryBlock fromBatch, fromSingle;
+            folder.getChildFile (input.getFileName()).loadFileAsData (fromBatch);
+            single.loadFileAsData (fromSingle);
+            EXPECT_TRUE (fromBatch == fromSingle && fromBatch.getSize() > 0)
+                << jobs << " jobs: " << input.getFileName();
+        }
+
+        EXPECT_FALSE (folder.getChildFile ("broken.wav").exists());
+    }
+
+    // Cancelled as the first file ends: what was rendered is whole, nothing else is left.
+    std::atomic<bool> cancel { false };
+    const auto folder = audio.folder.getChildFile ("cancelled");
+    const auto outcomes = batch.render (
+        filesInto (folder), 1, [&cancel] (const auto&, int) { cancel = true; }, &cancel);
+
+    EXPECT_TRUE (outcomes[0].result.wasOk());
+    EXPECT_TRUE (outcomes[1].result.failed() && outcomes[3].result.failed());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+    EXPECT_EQ (BatchRenderer::outputFor (juce::File ("/in/take 1.wav"), juce::File ("/out"), "flac").getFullPathName(),
+               "/out/take 1.flac");
 }

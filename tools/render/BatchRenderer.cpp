@@ -1,0 +1,81 @@
+#include "BatchRenderer.h"
+
+#include <mutex>
+#include <thread>
+
+BatchRenderer::BatchRenderer (juce::String presetToUse, std::vector<RenderOptions::Setting> settingsToApply)
+    : preset (std::move (presetToUse))
+    , settings (std::move (settingsToApply))
+{
+}
+
+juce::File BatchRenderer::outputFor (const juce::File& input, const juce::File& folder, const juce::String& format)
+{
+    const auto name = format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + format;
+    return folder.getChildFile (name);
+}
+
+BatchRenderer::Outcome BatchRenderer::renderOne (const RenderOptions& options, const std::atomic<bool>* cancel) const
+{
+    Outcome outcome { options, {}, juce::Result::ok() };
+
+    // A fresh processor per file: nothing of one file's envelope or filter memory may
+    // reach the next.
+    DynamicEqAudioProcessor processor;
+    OfflineRenderer renderer (processor);
+
+    if (preset.isNotEmpty())
+        outcome.result = renderer.applyPreset (preset);
+
+    if (outcome.result.wasOk())
+    {
+        renderer.applySettings (settings);
+        outcome.result = renderer.render (options, outcome.summary, {}, cancel);
+    }
+
+    return outcome;
+}
+
+std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<RenderOptions>& files, int jobs,
+                                                           const std::function<void (const Outcome&, int)>& finished,
+                                                           const std::atomic<bool>* cancel) const
+{
+    std::vector<Outcome> outcomes (files.size(),
+                                   Outcome { {}, {}, juce::Result::fail ("cancelled; no output written") });
+    std::atomic<size_t> next { 0 };
+    std::mutex reporting;
+    int done = 0;
+
+    const auto work = [&]
+    {
+        for (auto index = next++; index < files.size(); index = next++)
+        {
+            if (cancel != nullptr && cancel->load())
+            {
+                outcomes[index].options = files[index];
+                continue;
+            }
+
+            outcomes[index] = renderOne (files[index], cancel);
+
+            const std::lock_guard<std::mutex> lock (reporting);
+            ++done;
+
+            if (finished)
+                finished (outcomes[index], done);
+        }
+    };
+
+    const auto workers = (size_t) juce::jlimit (1, juce::jmax (1, (int) files.size()), jobs);
+    std::vector<std::thread> threads;
+
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back (work);
+
+    work();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    return outcomes;
+}
