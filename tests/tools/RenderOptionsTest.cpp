@@ -40,6 +40,19 @@ TEST (RenderOptionsTest, ReadsAFullCommandLine)
     EXPECT_EQ (options->settings[2].value, 1.0f);
 }
 
+TEST (RenderOptionsTest, ABatchTakesEveryFileNameAsAnInput)
+{
+    juce::String error;
+    const auto options = parse ("a.wav b.aiff c.flac --output-dir out --format flac --jobs 3", error);
+    ASSERT_TRUE (options.has_value()) << error;
+
+    ASSERT_EQ (options->batchInputs.size(), 3);
+    EXPECT_EQ (options->batchInputs[1].getFileName(), "b.aiff");
+    EXPECT_EQ (options->outputDirectory.getFileName(), "out");
+    EXPECT_EQ (options->format, "flac");
+    EXPECT_EQ (options->jobs, 3);
+}
+
 TEST (RenderOptionsTest, ModesAndDefaults)
 {
     juce::String error;
@@ -75,7 +88,11 @@ TEST (RenderOptionsTest, BadCommandLinesSayWhatIsWrong)
            Case { "a.wav b.wav --set type=9", "value out of range: type=9" },
            Case { "a.wav b.wav --block-size 0", "--block-size must be a whole number" },
            Case { "a.wav b.wav --block-size 12x", "--block-size must be a whole number" },
-           Case { "a.wav b.wav --bit-depth 20", "--bit-depth must be 16, 24 or 32f" } })
+           Case { "a.wav b.wav --bit-depth 20", "--bit-depth must be 16, 24 or 32f" },
+           Case { "--output-dir out", "--output-dir needs at least one INPUT" },
+           Case { "a.wav b.wav --jobs 2", "--jobs and --format are for batches" },
+           Case { "a.wav --output-dir out --format mp3", "--format must be wav, aiff or flac" },
+           Case { "a.wav --output-dir out --jobs 0", "--jobs must be a whole number from 1 to 256" } })
     {
         juce::String error;
         EXPECT_FALSE (parse (c.commandLine, error).has_value()) << c.commandLine;

@@ -1,3 +1,4 @@
+#include "BatchRenderer.h"
 #include "OfflineRenderer.h"
 #include "RenderReport.h"
 #include "family/processor/SafeParsing.h"
@@ -110,6 +111,76 @@ struct ProgressBar
 
     int lastPercent = -1;
 };
+
+/** Renders every input into the output folder; one line per file as it ends, a
+    summary, and a failure status when any file failed. */
+int renderBatch (const RenderOptions& options, const juce::String& presetError)
+{
+    if (presetError.isNotEmpty())
+        return fail (presetError);
+
+    if (! options.outputDirectory.isDirectory() && ! options.outputDirectory.createDirectory())
+        return fail ("cannot create the output folder \"" + options.outputDirectory.getFullPathName() + "\"");
+
+    std::vector<RenderOptions> files;
+
+    for (const auto& input : options.batchInputs)
+    {
+        auto file = options;
+        file.batchInputs.clear();
+        file.input = input;
+        file.output = BatchRenderer::outputFor (input, options.outputDirectory, options.format);
+        files.push_back (file);
+    }
+
+    const auto jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+    const auto showProgress = ::isatty (STDERR_FILENO) != 0;
+    ProgressBar bar;
+
+    const auto finished = [&] (const BatchRenderer::Outcome& outcome, int done)
+    {
+        if (showProgress && bar.lastPercent >= 0)
+            std::cerr << "\r" << std::string (48, ' ') << "\r";
+
+        const auto name = outcome.options.input.getFileName();
+
+        if (outcome.result.wasOk())
+            std::cout << "orvo-render: " << name << ": " << outcome.summary.describe() << std::endl;
+        else
+            std::cerr << "orvo-render: " << name << ": FAILED: " << outcome.result.getErrorMessage() << std::endl;
+
+        if (showProgress)
+            bar ((double) done / (double) files.size());
+    };
+
+    rendering = true;
+    const auto outcomes = BatchRenderer (options.preset, options.settings).render (files, jobs, finished, &interrupted);
+    rendering = false;
+
+    if (showProgress && bar.lastPercent >= 0)
+        std::cerr << "\r" << std::string (48, ' ') << "\r" << std::flush;
+
+    int failed = 0;
+    juce::Array<juce::var> records;
+
+    for (const auto& outcome : outcomes)
+    {
+        failed += outcome.result.failed() ? 1 : 0;
+        records.add (RenderReport::describe (outcome.options, outcome.summary, outcome.result));
+    }
+
+    std::cout << "orvo-render: " << (int) outcomes.size() - failed << " of " << (int) outcomes.size()
+              << " files rendered into " << options.outputDirectory.getFullPathName()
+              << (failed > 0 ? ", " + juce::String (failed) + " failed" : juce::String()) << std::endl;
+
+    auto status = failed > 0 ? 1 : 0;
+
+    if (options.json != juce::File())
+        if (const auto written = RenderReport::write (options.json, records); written.failed())
+            status = fail (written.getErrorMessage());
+
+    return interrupted ? 130 : status;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -158,6 +229,14 @@ int main (int argc, char* argv[])
     }
 
     OfflineRenderer renderer (processor);
+
+    // A batch checks the preset once here; each file's processor applies it again.
+    if (! options->batchInputs.isEmpty())
+    {
+        const auto result = options->preset.isNotEmpty() ? renderer.applyPreset (options->preset) : juce::Result::ok();
+        return renderBatch (*options, result.failed() ? result.getErrorMessage() : juce::String());
+    }
+
     OfflineRenderer::Summary summary;
 
     // The figures are written for a failed render too: a script learns why.

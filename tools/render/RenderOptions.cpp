@@ -24,6 +24,7 @@ bool isNumber (const juce::String& text)
 juce::String RenderOptions::getUsage()
 {
     return "Usage: orvo-render INPUT OUTPUT [options]\n"
+           "       orvo-render INPUT... --output-dir DIR [--format wav|aiff|flac] [--jobs N] [options]\n"
            "       orvo-render --list-presets | --list-parameters | --help\n"
            "\n"
            "Runs an audio file (WAV, AIFF or FLAC; mono or stereo) through Orvo and writes the result.\n"
@@ -35,6 +36,9 @@ juce::String RenderOptions::getUsage()
            "  --sidechain FILE         feed this file to the sidechain (same sample rate; silence after its end)\n"
            "  --block-size N           process in blocks of N samples, as a host would (default 512)\n"
            "  --bit-depth 16|24|32f    output sample format (32f: 32-bit float, WAV only); default: as the input\n"
+           "  --output-dir DIR         render every INPUT into DIR under its own name, in parallel\n"
+           "  --format wav|aiff|flac   with --output-dir: the outputs' format (default: each input's)\n"
+           "  --jobs N                 with --output-dir: files rendered at once (default: one per core)\n"
            "  --json FILE              write the render's figures (levels, sibilance-band change, speed, error)\n"
            "                           to FILE as JSON\n"
            "  --list-presets           list the factory and user presets\n"
@@ -153,6 +157,42 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
                 return std::nullopt;
             options.sidechain = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
         }
+        else if (argument == "--output-dir")
+        {
+            const auto value = valueOf (i, argument);
+            if (! value)
+                return std::nullopt;
+            options.outputDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+        }
+        else if (argument == "--format")
+        {
+            const auto value = valueOf (i, argument);
+            if (! value)
+                return std::nullopt;
+
+            if (*value != "wav" && *value != "aiff" && *value != "flac")
+            {
+                error = "--format must be wav, aiff or flac, got \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.format = *value;
+        }
+        else if (argument == "--jobs")
+        {
+            const auto value = valueOf (i, argument);
+            if (! value)
+                return std::nullopt;
+
+            if (! value->containsOnly ("0123456789") || value->isEmpty() || value->getIntValue() < 1
+                || value->getIntValue() > 256)
+            {
+                error = "--jobs must be a whole number from 1 to 256, got \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.jobs = value->getIntValue();
+        }
         else if (argument == "--json")
         {
             const auto value = valueOf (i, argument);
@@ -204,6 +244,26 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
 
     if (options.mode != Mode::render)
         return options;
+
+    if (options.outputDirectory != juce::File())
+    {
+        if (positional.isEmpty())
+        {
+            error = "--output-dir needs at least one INPUT file (see --help)";
+            return std::nullopt;
+        }
+
+        for (const auto& name : positional)
+            options.batchInputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (name));
+
+        return options;
+    }
+
+    if (options.jobs != 0 || options.format.isNotEmpty())
+    {
+        error = "--jobs and --format are for batches: give --output-dir DIR";
+        return std::nullopt;
+    }
 
     if (positional.size() != 2)
     {

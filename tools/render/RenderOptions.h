@@ -24,6 +24,15 @@ struct RenderOptions
 
     Mode mode = Mode::render;
     juce::File input, output, sidechain;
+
+    /** A batch: these inputs, each written into outputDirectory under its own name (in
+        format when one is given: "wav", "aiff" or "flac") by up to jobs workers (0: one
+        per core). Empty for a single render of input to output. */
+    juce::Array<juce::File> batchInputs;
+    juce::File outputDirectory;
+    juce::String format;
+    int jobs = 0;
+
     /** Where to write the render's figures as JSON; none when not asked for. */
     juce::File json;
     juce::String preset;
