@@ -117,6 +117,22 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         return arguments[++i];
     };
 
+    const auto wholeNumberOf = [&] (int& i, const juce::String& flag, int maximum) -> std::optional<int>
+    {
+        const auto value = valueOf (i, flag);
+        if (! value)
+            return std::nullopt;
+
+        if (! value->containsOnly ("0123456789") || value->isEmpty() || value->length() > 9 || value->getIntValue() < 1
+            || value->getIntValue() > maximum)
+        {
+            error = flag + " must be a whole number from 1 to " + juce::String (maximum) + ", got \"" + *value + "\"";
+            return std::nullopt;
+        }
+
+        return value->getIntValue();
+    };
+
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
@@ -180,18 +196,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
         else if (argument == "--jobs")
         {
-            const auto value = valueOf (i, argument);
+            const auto value = wholeNumberOf (i, argument, 256);
             if (! value)
                 return std::nullopt;
-
-            if (! value->containsOnly ("0123456789") || value->isEmpty() || value->getIntValue() < 1
-                || value->getIntValue() > 256)
-            {
-                error = "--jobs must be a whole number from 1 to 256, got \"" + *value + "\"";
-                return std::nullopt;
-            }
-
-            options.jobs = value->getIntValue();
+            options.jobs = *value;
         }
         else if (argument == "--json")
         {
@@ -202,18 +210,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
         else if (argument == "--block-size")
         {
-            const auto value = valueOf (i, argument);
+            const auto value = wholeNumberOf (i, argument, 65536);
             if (! value)
                 return std::nullopt;
-
-            if (! value->containsOnly ("0123456789") || value->isEmpty() || value->getIntValue() < 1
-                || value->getIntValue() > 65536)
-            {
-                error = "--block-size must be a whole number from 1 to 65536, got \"" + *value + "\"";
-                return std::nullopt;
-            }
-
-            options.blockSize = value->getIntValue();
+            options.blockSize = *value;
         }
         else if (argument == "--bit-depth")
         {
