@@ -166,19 +166,15 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
 
             options.settings.push_back (*setting);
         }
-        else if (argument == "--sidechain")
+        else if (auto* file = argument == "--sidechain"    ? &options.sidechain
+                              : argument == "--output-dir" ? &options.outputDirectory
+                              : argument == "--json"       ? &options.json
+                                                           : nullptr)
         {
             const auto value = valueOf (i, argument);
             if (! value)
                 return std::nullopt;
-            options.sidechain = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
-        }
-        else if (argument == "--output-dir")
-        {
-            const auto value = valueOf (i, argument);
-            if (! value)
-                return std::nullopt;
-            options.outputDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
+            *file = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
         }
         else if (argument == "--format")
         {
@@ -200,13 +196,6 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             if (! value)
                 return std::nullopt;
             options.jobs = *value;
-        }
-        else if (argument == "--json")
-        {
-            const auto value = valueOf (i, argument);
-            if (! value)
-                return std::nullopt;
-            options.json = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
         }
         else if (argument == "--block-size")
         {
