@@ -17,6 +17,12 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numFrames = 10 * 48000;
 
+/** The length of the block that starts at a frame: the last one is shorter. */
+constexpr int blockLength (int start)
+{
+    return start + blockSize <= numFrames ? blockSize : numFrames - start;
+}
+
 /** Ten seconds of pink-ish noise around -12 dBFS, louder and quieter in turns so an
     envelope follower keeps moving. */
 inline juce::AudioBuffer<float> makeTestSignal (int channels)

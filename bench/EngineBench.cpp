@@ -23,6 +23,15 @@ const juce::AudioBuffer<float>& testSignal()
     return signal;
 }
 
+/** Time per stereo frame and the multiple of realtime, from the iterations run. */
+void setFrameCounters (benchmark::State& state)
+{
+    state.counters["ns/frame"] = benchmark::Counter ((double) numFrames * (double) state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter ((double) numFrames / sampleRate * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
+
 struct Setup
 {
     const char* name;
@@ -58,17 +67,14 @@ void runProcessor (benchmark::State& state, const Setup& setup)
 
         for (int start = 0; start < numFrames; start += blockSize)
         {
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, start, blockSize);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, start, blockLength (start));
             processor.processBlock (block, midi);
         }
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["ns/frame"] = benchmark::Counter ((double) numFrames * (double) state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter ((double) numFrames / sampleRate * (double) state.iterations(),
-                                                       benchmark::Counter::kIsRate);
+    setFrameCounters (state);
 }
 
 void runLiteral (benchmark::State& state, int type)
@@ -90,15 +96,54 @@ void runLiteral (benchmark::State& state, int type)
 
         for (int start = 0; start < numFrames; start += blockSize)
             literal.process (buffer.getWritePointer (0, start), buffer.getWritePointer (1, start),
-                             buffer.getReadPointer (2, start), blockSize);
+                             buffer.getReadPointer (2, start), blockLength (start));
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["ns/frame"] = benchmark::Counter ((double) numFrames * (double) state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter ((double) numFrames / sampleRate * (double) state.iterations(),
-                                                       benchmark::Counter::kIsRate);
+    setFrameCounters (state);
+}
+
+/** Out of line, so that a profile can tell the filter's own cost from the harness's. */
+[[gnu::noinline]] void bareBlock (FilterBand& left, FilterBand& right, float* l, float* r, int numSamples)
+{
+    auto memory = left.loadMemory (right);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = left.process (DoublePair::of (l[i], r[i]), memory);
+        l[i] = (float) y.lane0();
+        r[i] = (float) y.lane1();
+    }
+
+    left.storeMemory (memory, right);
+}
+
+/** The floor: the same fixed fourth-order low pass (two sections per channel, both
+    channels at once) with nothing around it: no modulator, no parameters, no routing. */
+void runBare (benchmark::State& state)
+{
+    FilterBand left, right;
+    left.configure (FilterType::lowPass, sampleRate, 2000.0, 0.707, 0.0);
+    right.configure (FilterType::lowPass, sampleRate, 2000.0, 0.707, 0.0);
+
+    juce::AudioBuffer<float> buffer (2, numFrames);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, testSignal(), ch, 0, numFrames);
+        state.ResumeTiming();
+
+        for (int start = 0; start < numFrames; start += blockSize)
+            bareBlock (left, right, buffer.getWritePointer (0, start), buffer.getWritePointer (1, start),
+                       blockLength (start));
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrameCounters (state);
 }
 
 void graphFrame (benchmark::State& state)
@@ -196,6 +241,7 @@ public:
         ratio ("Modulated/LowPass", "Static/LowPass", "modulated / static, low pass (fourth order)");
         ratio ("Modulated/Peak", "Static/Peak", "modulated / static, peak");
         ratio ("Modulated/HighShelf", "Static/HighShelf", "modulated / static, high shelf");
+        ratio ("Static/LowPass", "Bare/LowPass", "static / bare filter, low pass");
         ratio ("Literal/LowPass", "Modulated/LowPass", "literal / modulated, low pass");
         ratio ("Literal/Peak", "Modulated/Peak", "literal / modulated, peak");
         ratio ("Literal/HighShelf", "Modulated/HighShelf", "literal / modulated, high shelf");
@@ -234,6 +280,7 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kMillisecond)
             ->UseRealTime();
 
+    benchmark::RegisterBenchmark ("Bare/LowPass", runBare)->Unit (benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark ("Editor/ResponseGraphFrame", graphFrame)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("Editor/AnalyserFrame", analyserFrame)->Unit (benchmark::kMicrosecond);
     registerEditorBenchmarks();

@@ -56,7 +56,8 @@ float processAll (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& b
 
     for (int start = 0; start < numFrames; start += blockSize)
     {
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, blockSize);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        blockLength (start));
         plugin.processBlock (block, midi);
     }
 
@@ -116,7 +117,7 @@ void run (benchmark::State& state, const juce::String& uri, int audioChannels, b
 
         for (int start = 0; start < numFrames; start += blockSize)
         {
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, start, blockSize);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, start, blockLength (start));
             plugin->processBlock (block, midi);
         }
     }

@@ -72,7 +72,8 @@ BiquadCoefficients SvfCoefficients::toBiquad() const noexcept TESK_NONBLOCKING
 {
     // m0 + (m1·s + m2) / (s² + k·s + 1) over one denominator, through the bilinear
     // transform s = (z − 1) / (g·(z + 1)).
-    const auto n2 = m0, n1 = m0 * k + m1, n0 = m0 + m2;
+    const auto g = gs / gc;
+    const double n2 = m0, n1 = m0 * k + m1, n0 = m0 + m2;
     const auto gg = g * g;
     const auto a0 = 1.0 + g * k + gg;
     return { (n2 + n1 * g + n0 * gg) / a0, 2.0 * (n0 * gg - n2) / a0, (n2 - n1 * g + n0 * gg) / a0,
@@ -89,6 +90,6 @@ void Biquad::setup (BiquadResponse newResponse, double newFrequency, double newS
     gainDb = newGainDb;
 
     const auto A = usesGain (response) ? std::pow (10.0, gainDb / 40.0) : 1.0;
-    c = SvfCoefficients::designFromParts (response, std::tan (3.141592653589793 * frequency / sampleRate), q, 1.0 / q,
-                                          A, std::sqrt (A));
+    c = SvfCoefficients::designFromParts (response, std::tan (3.141592653589793 * frequency / sampleRate), 1.0, q,
+                                          1.0 / q, A, std::sqrt (A));
 }

@@ -2,7 +2,8 @@
 
 #include "widgets/realtime/Nonblocking.h"
 
-#include "DividePair.h"
+#include "DoublePair.h"
+#include "ForceInline.h"
 
 #include <cmath>
 
@@ -47,25 +48,35 @@ struct BiquadCoefficients
     by the prewarped frequency g = tan(π·f/fs) and the damping k; its band-pass and
     low-pass outputs, mixed with the input by m0, m1 and m2, give every cookbook
     response exactly (the shelves move g by √A, the peak divides k by A).
+
+    g is kept as a ratio gs / gc, so that a design needs no division for it.
 */
 struct SvfCoefficients
 {
-    double a1 = 1.0, a2 = 0.0, a3 = 0.0;
-    double m0 = 1.0, m1 = 0.0, m2 = 0.0;
-    double g = 0.0, k = 1.0;
+    DuplicatedDouble a1 = 1.0, a2 = 0.0, a3 = 0.0;
+    DuplicatedDouble m0 = 1.0, m1 = 0.0, m2 = 0.0;
+    double gs = 0.0, gc = 1.0, k = 1.0;
 
-    /** The design from its parts: g0 = tan(π·f/fs) before any shelf scaling, kOfQ = 1/q,
-        A = 10^(gainDb/40) and sqrtA its square root (read by peak and shelves only). */
-    static SvfCoefficients designFromParts (BiquadResponse response, double g0, double q, double kOfQ, double A,
-                                            double sqrtA) noexcept;
+    /** One section from its parts: gs / gc = tan(π·f/fs) before any shelf scaling,
+        kOfQ = 1/q, A = 10^(gainDb/40) and sqrtA its square root (read by peak and
+        shelves only). */
+    static SvfCoefficients designFromParts (BiquadResponse response, double gs, double gc, double q, double kOfQ,
+                                            double A, double sqrtA) noexcept;
 
     /** Both sections of a fourth-order band (low pass, high pass, band pass, notch), which
         differ only in their damping, designed together. */
-    static void designPairFromParts (BiquadResponse response, double g, double kA, double kB, SvfCoefficients& sectionA,
-                                     SvfCoefficients& sectionB) noexcept;
+    static void designPairFromParts (BiquadResponse response, double gs, double gc, double kA, double kB,
+                                     SvfCoefficients& sectionA, SvfCoefficients& sectionB) noexcept;
 
     /** The same section as a direct-form transfer function, for drawing its response. */
     BiquadCoefficients toBiquad() const noexcept TESK_NONBLOCKING;
+
+    /** Moves the section to g = s / c, keeping its damping and mix: all a frequency change
+        alters. */
+    void retune (double s, double c) noexcept { setCore (s, c, k); }
+
+    /** retune() for both sections of a fourth-order band, with one division per lane. */
+    static void retunePair (double s, double c, SvfCoefficients& a, SvfCoefficients& b) noexcept;
 
     bool operator== (const SvfCoefficients& other) const noexcept
     {
@@ -73,13 +84,17 @@ struct SvfCoefficients
     }
 
 private:
-    void setCore (double newG, double newK, double a1Value) noexcept
+    /** The core from g = s / c: with D = c² + s·(s + k·c), a1 = c²/D, a2 = g·a1 = s·c/D
+        and a3 = g·a2 = s²/D, so one reciprocal serves all three. */
+    void setCore (double s, double c, double newK) noexcept
     {
-        g = newG;
+        gs = s;
+        gc = c;
         k = newK;
-        a1 = a1Value;
-        a2 = g * a1;
-        a3 = g * a2;
+        const auto r = 1.0 / (c * c + s * (s + newK * c));
+        a1 = c * c * r;
+        a2 = s * c * r;
+        a3 = s * s * r;
     }
 
     void setMix (double mix0, double mix1, double mix2) noexcept
@@ -91,44 +106,69 @@ private:
 };
 
 // Inline: the per-sample modulation path designs through it.
-inline SvfCoefficients SvfCoefficients::designFromParts (BiquadResponse response, double g0, double q, double kOfQ,
-                                                         double A, double sqrtA) noexcept
+ORVO_FORCE_INLINE SvfCoefficients SvfCoefficients::designFromParts (BiquadResponse response, double s, double c,
+                                                                    double q, double kOfQ, double A,
+                                                                    double sqrtA) noexcept
 {
-    auto g = g0;
-    auto k = kOfQ;
-
-    if (response == BiquadResponse::peak)
-        k = 1.0 / (q * A);
-    else if (response == BiquadResponse::lowShelf)
-        g = g0 / sqrtA;
-    else if (response == BiquadResponse::highShelf)
-        g = g0 * sqrtA;
-
-    SvfCoefficients c;
-    c.setCore (g, k, 1.0 / (1.0 + g * (g + k)));
+    SvfCoefficients d;
 
     switch (response)
     {
-        case BiquadResponse::lowPass: c.setMix (0.0, 0.0, 1.0); break;
-        case BiquadResponse::highPass: c.setMix (1.0, -k, -1.0); break;
-        case BiquadResponse::bandPass: c.setMix (0.0, k, 0.0); break;
-        case BiquadResponse::notch: c.setMix (1.0, -k, 0.0); break;
-        case BiquadResponse::peak: c.setMix (1.0, k * (A * A - 1.0), 0.0); break;
-        case BiquadResponse::lowShelf: c.setMix (1.0, k * (A - 1.0), A * A - 1.0); break;
+        case BiquadResponse::peak:
+        {
+            // k = 1/(q·A) and the core's reciprocal in one division of each lane.
+            const auto qA = q * A;
+            const auto core = s * c;
+            const auto both = DoublePair::of (1.0, qA) / DoublePair::of (qA, qA * (c * c + s * s) + core);
+            const auto k = both.lane0(), r = both.lane1();
+            d.gs = s;
+            d.gc = c;
+            d.k = k;
+            d.a1 = c * c * r;
+            d.a2 = core * r;
+            d.a3 = s * s * r;
+            d.setMix (1.0, k * (A * A - 1.0), 0.0);
+            break;
+        }
+
+        case BiquadResponse::lowShelf:
+            d.setCore (s, c * sqrtA, kOfQ);
+            d.setMix (1.0, kOfQ * (A - 1.0), A * A - 1.0);
+            break;
+
         case BiquadResponse::highShelf:
-        default: c.setMix (A * A, k * (1.0 - A) * A, 1.0 - A * A); break;
+            d.setCore (s * sqrtA, c, kOfQ);
+            d.setMix (A * A, kOfQ * (1.0 - A) * A, 1.0 - A * A);
+            break;
+
+        case BiquadResponse::lowPass: d.setCore (s, c, kOfQ), d.setMix (0.0, 0.0, 1.0); break;
+        case BiquadResponse::highPass: d.setCore (s, c, kOfQ), d.setMix (1.0, -kOfQ, -1.0); break;
+        case BiquadResponse::bandPass: d.setCore (s, c, kOfQ), d.setMix (0.0, kOfQ, 0.0); break;
+        case BiquadResponse::notch:
+        default: d.setCore (s, c, kOfQ), d.setMix (1.0, -kOfQ, 0.0); break;
     }
 
-    return c;
+    return d;
 }
 
-inline void SvfCoefficients::designPairFromParts (BiquadResponse response, double g, double kA, double kB,
-                                                  SvfCoefficients& a, SvfCoefficients& b) noexcept
+ORVO_FORCE_INLINE void SvfCoefficients::retunePair (double s, double c, SvfCoefficients& a, SvfCoefficients& b) noexcept
 {
-    double a1A, a1B;
-    dividePair (1.0, 1.0 + g * (g + kA), 1.0, 1.0 + g * (g + kB), a1A, a1B);
-    a.setCore (g, kA, a1A);
-    b.setCore (g, kB, a1B);
+    const auto cc = c * c, sc = s * c, ss = s * s;
+    const auto r = 1.0 / (cc + s * (s + DoublePair::of (a.k, b.k) * c));
+    const auto rA = r.lane0(), rB = r.lane1();
+
+    a.gs = b.gs = s;
+    a.gc = b.gc = c;
+    a.a1 = cc * rA, a.a2 = sc * rA, a.a3 = ss * rA;
+    b.a1 = cc * rB, b.a2 = sc * rB, b.a3 = ss * rB;
+}
+
+ORVO_FORCE_INLINE void SvfCoefficients::designPairFromParts (BiquadResponse response, double s, double c, double kA,
+                                                             double kB, SvfCoefficients& a, SvfCoefficients& b) noexcept
+{
+    a.k = kA;
+    b.k = kB;
+    retunePair (s, c, a, b);
 
     switch (response)
     {
@@ -172,29 +212,38 @@ public:
     void setup (BiquadResponse newResponse, double newFrequency, double newSampleRate, double newQ,
                 double newGainDb) noexcept;
 
-    double processSample (double x) noexcept TESK_NONBLOCKING { return processSample (x, c); }
+    double processSample (double x) noexcept TESK_NONBLOCKING { return step (x, s1, s2, c); }
 
-    /** Filters with another section's coefficients and this section's memory. */
-    double processSample (double x, const SvfCoefficients& k) noexcept TESK_NONBLOCKING
+    /** One step of a section with these coefficients and this memory, on one channel
+        (double) or two at once (DoublePair), with the same arithmetic on each. A low
+        pass's mix is the low-pass output alone, so it may skip the mixing. */
+    template <bool lowPassMix = false, typename Sample>
+    static Sample step (Sample x, Sample& s1, Sample& s2, const SvfCoefficients& k) noexcept TESK_NONBLOCKING
     {
         const auto v3 = x - s2;
         const auto v1 = k.a1 * s1 + k.a2 * v3;
         const auto v2 = s2 + k.a2 * s1 + k.a3 * v3;
         s1 = 2.0 * v1 - s1;
         s2 = 2.0 * v2 - s2;
-        return k.m0 * x + k.m1 * v1 + k.m2 * v2;
+
+        if constexpr (lowPassMix)
+            return v2;
+        else
+            return k.m0 * x + k.m1 * v1 + k.m2 * v2;
     }
 
-    /** Takes coefficients designed elsewhere for these settings. */
-    void setDesign (const SvfCoefficients& coefficients, BiquadResponse newResponse, double newFrequency,
-                    double newSampleRate, double newQ, double newGainDb) noexcept
+    /** Takes coefficients designed elsewhere; the settings it reports stay those of its
+        last setup(). */
+    void setCoefficients (const SvfCoefficients& coefficients) noexcept { c = coefficients; }
+    SvfCoefficients& getCoefficientsToChange() noexcept { return c; }
+
+    /** The filter memory, for a caller that keeps it in registers over a block. */
+    double getState1() const noexcept { return s1; }
+    double getState2() const noexcept { return s2; }
+    void setState (double newS1, double newS2) noexcept
     {
-        c = coefficients;
-        response = newResponse;
-        frequency = newFrequency;
-        sampleRate = newSampleRate;
-        q = newQ;
-        gainDb = newGainDb;
+        s1 = newS1;
+        s2 = newS2;
     }
 
     /** Clears the filter memory. */

@@ -18,18 +18,18 @@ double EnvelopeFollower::coefficientFor (double ms, double rate) noexcept
 void EnvelopeFollower::prepare (double newSampleRate) noexcept
 {
     sampleRate = (double) (float) newSampleRate;
-    attackCoefficient = coefficientFor (attackMs, sampleRate);
-    releaseCoefficient = coefficientFor (releaseMs, sampleRate);
+    coefficients[1] = coefficientFor (attackMs, sampleRate);
+    coefficients[0] = coefficientFor (releaseMs, sampleRate);
 }
 
 void EnvelopeFollower::setAttack (double ms) noexcept
 {
     attackMs = ms;
-    attackCoefficient = coefficientFor (attackMs, sampleRate);
+    coefficients[1] = coefficientFor (attackMs, sampleRate);
 }
 
 void EnvelopeFollower::setRelease (double ms) noexcept
 {
     releaseMs = ms;
-    releaseCoefficient = coefficientFor (releaseMs, sampleRate);
+    coefficients[0] = coefficientFor (releaseMs, sampleRate);
 }

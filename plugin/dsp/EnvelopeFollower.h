@@ -16,10 +16,12 @@ public:
     void setAttack (double ms) noexcept;
     void setRelease (double ms) noexcept;
 
+    /** x is a detector level: finite and not negative. */
     double process (double x) noexcept TESK_NONBLOCKING
     {
-        const auto coefficient = x >= level ? attackCoefficient : releaseCoefficient;
-        level = coefficient == 0.0 ? x : x + coefficient * (level - x);
+        // Indexed rather than branched on: whether the level rises or falls is a coin
+        // toss on noise. A coefficient of 0 gives x exactly, as the level is finite.
+        level = x + coefficients[x >= level] * (level - x);
         return level;
     }
 
@@ -27,15 +29,14 @@ public:
     static double coefficientFor (double ms, double sampleRate) noexcept;
 
     double getLevel() const noexcept { return level; }
-    double getAttackCoefficient() const noexcept { return attackCoefficient; }
-    double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+    double getAttackCoefficient() const noexcept { return coefficients[1]; }
+    double getReleaseCoefficient() const noexcept { return coefficients[0]; }
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
     double level = 0.0;
     double attackMs = 10.0;
     double releaseMs = 100.0;
-    double attackCoefficient = 0.0;
-    double releaseCoefficient = 0.0;
+    double coefficients[2] = { 0.0, 0.0 }; // release, attack
     double sampleRate = 44100.0;
 };

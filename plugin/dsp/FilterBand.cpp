@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace
 {
@@ -75,6 +74,7 @@ void FilterBand::typeOrRateChanged() noexcept
     fourthOrder = isFourthOrder (type);
     response = responseFor (type);
     maxDesignFrequency = getMaxDesignFrequency (sampleRate);
+    piOverSampleRate = 3.141592653589793 / sampleRate;
 }
 
 void FilterBand::setType (FilterType newType) noexcept
@@ -118,18 +118,17 @@ void FilterBand::copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCK
     fourthOrder = other.fourthOrder;
     response = other.response;
     maxDesignFrequency = other.maxDesignFrequency;
+    piOverSampleRate = other.piOverSampleRate;
+    tangentS = other.tangentS;
+    tangentC = other.tangentC;
+    dampingK = other.dampingK;
+    dampingKA = other.dampingKA;
+    dampingKB = other.dampingKB;
+    gainA = other.gainA;
+    gainSqrtA = other.gainSqrtA;
 
-    const auto& a = other.sectionA;
-    sectionA.setDesign (a.getCoefficients(), a.getResponse(), a.getFrequency(), a.getSampleRate(), a.getQ(),
-                        a.getGainDb());
-
-    if (fourthOrder)
-    {
-        const auto& b = other.sectionB;
-        sectionB.setDesign (b.getCoefficients(), b.getResponse(), b.getFrequency(), b.getSampleRate(), b.getQ(),
-                            b.getGainDb());
-    }
-
+    sectionA.setCoefficients (other.sectionA.getCoefficients());
+    sectionB.setCoefficients (other.sectionB.getCoefficients());
     unpublished = true;
 }
 
@@ -141,44 +140,10 @@ void FilterBand::publishIfChanged() noexcept TESK_NONBLOCKING
 
 void FilterBand::recompute (bool publishNow) noexcept TESK_NONBLOCKING
 {
-    const auto designFrequency = std::min (frequency, maxDesignFrequency);
-
-    // Both sections share the frequency, so they share one tangent, which stays valid
-    // while only the Q or the gain moves.
-    if (! (designFrequency == cachedFrequency && sampleRate == cachedSampleRate))
-    {
-        cachedG = std::tan (3.141592653589793 * designFrequency / sampleRate);
-        cachedFrequency = designFrequency;
-        cachedSampleRate = sampleRate;
-    }
-
-    if (usesGain (response) && ! (gainDb == cachedGainDb))
-    {
-        cachedA = std::pow (10.0, gainDb / 40.0);
-        cachedSqrtA = std::sqrt (cachedA);
-        cachedGainDb = gainDb;
-    }
-
-    if (! (q == cachedQ))
-    {
-        std::tie (cachedQA, cachedQB) = splitQ (q);
-        dividePair (1.0, cachedQA, 1.0, cachedQB, cachedKA, cachedKB);
-        cachedK = 1.0 / q;
-        cachedQ = q;
-    }
-
-    if (fourthOrder)
-    {
-        SvfCoefficients designA, designB;
-        SvfCoefficients::designPairFromParts (response, cachedG, cachedKA, cachedKB, designA, designB);
-        sectionA.setDesign (designA, response, designFrequency, sampleRate, cachedQA, gainDb);
-        sectionB.setDesign (designB, response, designFrequency, sampleRate, cachedQB, gainDb);
-    }
-    else
-    {
-        sectionA.setDesign (SvfCoefficients::designFromParts (response, cachedG, q, cachedK, cachedA, cachedSqrtA),
-                            response, designFrequency, sampleRate, q, gainDb);
-    }
+    updateTangent();
+    updateDamping();
+    updateGain();
+    redesign();
 
     if (publishNow)
         publish();
@@ -195,14 +160,4 @@ void FilterBand::publish() noexcept TESK_NONBLOCKING
     snapshot.sampleRate = sampleRate;
     published.publish (snapshot);
     unpublished = false;
-}
-
-double FilterBand::recoverFromNonFinite() noexcept TESK_NONBLOCKING
-{
-    sectionA.reset();
-
-    if (fourthOrder)
-        sectionB.reset();
-
-    return 0.0;
 }

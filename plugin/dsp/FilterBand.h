@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Biquad.h"
+#include "DesignMath.h"
 #include "FilterResponse.h"
+#include "ForceInline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -69,10 +72,12 @@ public:
         return setting == BandSetting::q ? q : (setting == BandSetting::gain ? gainDb : frequency);
     }
 
-    /** The audio thread's per-sample path: like setSetting(), but nothing is redesigned
-        when the value did not change and the response is published later, by
-        publishIfChanged(). Returns whether the design changed. */
-    bool modulate (BandSetting setting, double value) noexcept TESK_NONBLOCKING
+    /** The audio thread's per-sample path: like setSetting(), but only the part of the
+        design that the setting moves is redone, nothing when the value did not change,
+        and the response is published later, by publishIfChanged(). Returns whether the
+        setting changed. */
+    template <BandSetting setting>
+    bool modulate (double value) noexcept TESK_NONBLOCKING
     {
         auto& current = setting == BandSetting::q ? q : (setting == BandSetting::gain ? gainDb : frequency);
 
@@ -81,8 +86,36 @@ public:
             return false;
 
         current = value;
-        recompute (false);
+
+        if constexpr (setting == BandSetting::frequency)
+        {
+            updateTangent();
+            retune();
+        }
+        else if constexpr (setting == BandSetting::q)
+        {
+            updateDamping();
+            redesign();
+        }
+        else if (usesGain (response)) // else the design does not read the gain
+        {
+            updateGain();
+            redesign();
+        }
+
+        unpublished = true;
         return true;
+    }
+
+    bool modulate (BandSetting setting, double value) noexcept TESK_NONBLOCKING
+    {
+        switch (setting)
+        {
+            case BandSetting::q: return modulate<BandSetting::q> (value);
+            case BandSetting::gain: return modulate<BandSetting::gain> (value);
+            case BandSetting::frequency:
+            default: return modulate<BandSetting::frequency> (value);
+        }
     }
 
     /** Takes another band's settings and coefficients, keeping this band's memory; for a
@@ -92,33 +125,73 @@ public:
     /** Publishes the response when the quiet paths above changed it. */
     void publishIfChanged() noexcept TESK_NONBLOCKING;
 
-    /** Filters one sample. A result that is not finite clears the memory and gives 0, so
-        one bad input sample cannot silence the band for good. */
-    double processSample (double x) noexcept TESK_NONBLOCKING
+    /** The two sections' memories, held in registers over a block: one channel's
+        (double) or two channels' at once (DoublePair, lane 0 from this band). */
+    template <typename Sample>
+    struct Memory
     {
-        auto y = sectionA.processSample (x);
+        Sample a1, a2, b1, b2;
+    };
 
-        if (fourthOrder)
-            y = sectionB.processSample (y);
+    Memory<double> loadMemory() const noexcept
+    {
+        return { sectionA.getState1(), sectionA.getState2(), sectionB.getState1(), sectionB.getState2() };
+    }
 
-        if (! std::isfinite (y))
-            return recoverFromNonFinite();
+    Memory<DoublePair> loadMemory (const FilterBand& lane1) const noexcept
+    {
+        const auto &a0 = sectionA, &b0 = sectionB, &a1 = lane1.sectionA, &b1 = lane1.sectionB;
+        return { DoublePair::of (a0.getState1(), a1.getState1()), DoublePair::of (a0.getState2(), a1.getState2()),
+                 DoublePair::of (b0.getState1(), b1.getState1()), DoublePair::of (b0.getState2(), b1.getState2()) };
+    }
+
+    void storeMemory (const Memory<double>& m) noexcept
+    {
+        sectionA.setState (m.a1, m.a2);
+        sectionB.setState (m.b1, m.b2);
+    }
+
+    void storeMemory (const Memory<DoublePair>& m, FilterBand& lane1) noexcept
+    {
+        sectionA.setState (m.a1.lane0(), m.a2.lane0());
+        sectionB.setState (m.b1.lane0(), m.b2.lane0());
+        lane1.sectionA.setState (m.a1.lane1(), m.a2.lane1());
+        lane1.sectionB.setState (m.b1.lane1(), m.b2.lane1());
+    }
+
+    /** Filters one sample, or a sample of each of two channels, with this band's design
+        and the given memory. A result that is not finite clears its memory and gives 0,
+        so one bad input sample cannot silence the band for good. */
+    template <typename Sample>
+    Sample process (Sample x, Memory<Sample>& m) const noexcept TESK_NONBLOCKING
+    {
+        Sample y;
+
+        if (response == BiquadResponse::lowPass)
+        {
+            y = Biquad::step<true> (x, m.a1, m.a2, sectionA.getCoefficients());
+            y = Biquad::step<true> (y, m.b1, m.b2, sectionB.getCoefficients());
+        }
+        else
+        {
+            y = Biquad::step (x, m.a1, m.a2, sectionA.getCoefficients());
+
+            if (fourthOrder)
+                y = Biquad::step (y, m.b1, m.b2, sectionB.getCoefficients());
+        }
+
+        if (! isFinite (y))
+            return recoverFromNonFinite (y, m);
 
         return y;
     }
 
-    /** Filters one sample with another band's coefficients and this band's memory: a
-        band whose settings always equal another's need not copy its design per sample. */
-    double processSampleUsing (const FilterBand& design, double x) noexcept TESK_NONBLOCKING
+    /** Filters one sample with the band's own memory. */
+    double processSample (double x) noexcept TESK_NONBLOCKING
     {
-        auto y = sectionA.processSample (x, design.sectionA.getCoefficients());
-
-        if (design.fourthOrder)
-            y = sectionB.processSample (y, design.sectionB.getCoefficients());
-
-        if (! std::isfinite (y))
-            return recoverFromNonFinite();
-
+        auto m = loadMemory();
+        const auto y = process (x, m);
+        storeMemory (m);
         return y;
     }
 
@@ -140,10 +213,38 @@ public:
 private:
     void typeOrRateChanged() noexcept;
 
-    /** Redesigns the sections in use; publishes the response unless told not to. */
+    /** Redoes every part of the design; publishes the response unless told not to. */
     void recompute (bool publishNow = true) noexcept TESK_NONBLOCKING;
+
+    // The parts of the design, each redone only when its setting moves.
+    void updateTangent() noexcept TESK_NONBLOCKING;
+    void updateDamping() noexcept TESK_NONBLOCKING;
+    void updateGain() noexcept TESK_NONBLOCKING;
+    void redesign() noexcept TESK_NONBLOCKING;
+    /** redesign() when only the frequency moved. */
+    void retune() noexcept TESK_NONBLOCKING;
+
     void publish() noexcept TESK_NONBLOCKING;
-    double recoverFromNonFinite() noexcept TESK_NONBLOCKING;
+
+    static bool isFinite (double y) noexcept { return std::isfinite (y); }
+    static bool isFinite (DoublePair y) noexcept { return y.isFinite(); }
+
+    static double recoverFromNonFinite (double, Memory<double>& m) noexcept TESK_NONBLOCKING
+    {
+        m = {};
+        return 0.0;
+    }
+
+    static DoublePair recoverFromNonFinite (DoublePair y, Memory<DoublePair>& m) noexcept TESK_NONBLOCKING
+    {
+        // Only the channel that went bad starts again.
+        const auto keep0 = std::isfinite (y.lane0()), keep1 = std::isfinite (y.lane1());
+        const auto clear
+            = [keep0, keep1] (DoublePair& v) { v = DoublePair::of (keep0 ? v.lane0() : 0.0, keep1 ? v.lane1() : 0.0); };
+
+        clear (m.a1), clear (m.a2), clear (m.b1), clear (m.b2);
+        return DoublePair::of (keep0 ? y.lane0() : 0.0, keep1 ? y.lane1() : 0.0);
+    }
 
     FilterType type = FilterType::peak;
     double frequency = 1000.0;
@@ -154,13 +255,74 @@ private:
     bool fourthOrder = false;
     BiquadResponse response = BiquadResponse::peak;
     double maxDesignFrequency = getMaxDesignFrequency (44100.0);
+    double piOverSampleRate = 3.141592653589793 / 44100.0;
 
-    // Parts of the design that change more rarely than the frequency.
-    double cachedGainDb = std::nan (""), cachedA = 1.0, cachedSqrtA = 1.0;
-    double cachedQ = std::nan (""), cachedQA = 0.0, cachedQB = 0.0, cachedK = 1.0, cachedKA = 1.0, cachedKB = 1.0;
-    double cachedFrequency = std::nan (""), cachedSampleRate = std::nan (""), cachedG = 0.0;
+    // tan(π·f/fs) = tangentS / tangentC for the design frequency; the damping 1/q and the
+    // split pair's; A = 10^(gain/40) and its root.
+    double tangentS = 0.0, tangentC = 1.0;
+    double dampingK = 1.0, dampingKA = 1.0, dampingKB = 1.0;
+    double gainA = 1.0, gainSqrtA = 1.0;
 
     Biquad sectionA, sectionB;
     PublishedFilterResponse published;
     bool unpublished = false;
 };
+
+// Inline: the per-sample modulation path runs through these.
+ORVO_FORCE_INLINE void FilterBand::updateTangent() noexcept TESK_NONBLOCKING
+{
+    DesignMath::tangentRatio (std::min (frequency, maxDesignFrequency) * piOverSampleRate, tangentS, tangentC);
+}
+
+ORVO_FORCE_INLINE void FilterBand::updateDamping() noexcept TESK_NONBLOCKING
+{
+    dampingK = 1.0 / q;
+
+    if (! fourthOrder)
+        return;
+
+    // The split pair's dampings 1/QA and 1/QB directly: with u = 1/(2Q) = cos 2D they are
+    // √(1+u) ± √(1−u), two square roots where the angles would take an arc cosine and
+    // two cosines.
+    if (q < 0.5)
+    {
+        dampingKA = 1.4142135623730951;
+        dampingKB = 1.0 / (q * 1.4142135623730951);
+        return;
+    }
+
+    const auto u = 0.5 * dampingK;
+    const auto roots = DoublePair::sqrt (DoublePair::of (1.0 + u, 1.0 - u));
+    dampingKA = roots.lane0() + roots.lane1();
+    dampingKB = roots.lane0() - roots.lane1();
+}
+
+ORVO_FORCE_INLINE void FilterBand::updateGain() noexcept TESK_NONBLOCKING
+{
+    gainSqrtA = DesignMath::gainRoot (gainDb);
+    gainA = gainSqrtA * gainSqrtA;
+}
+
+ORVO_FORCE_INLINE void FilterBand::redesign() noexcept TESK_NONBLOCKING
+{
+    if (fourthOrder)
+        SvfCoefficients::designPairFromParts (response, tangentS, tangentC, dampingKA, dampingKB,
+                                              sectionA.getCoefficientsToChange(), sectionB.getCoefficientsToChange());
+    else
+        sectionA.setCoefficients (
+            SvfCoefficients::designFromParts (response, tangentS, tangentC, q, dampingK, gainA, gainSqrtA));
+}
+
+ORVO_FORCE_INLINE void FilterBand::retune() noexcept TESK_NONBLOCKING
+{
+    auto& a = sectionA.getCoefficientsToChange();
+
+    if (fourthOrder)
+        SvfCoefficients::retunePair (tangentS, tangentC, a, sectionB.getCoefficientsToChange());
+    else if (response == BiquadResponse::lowShelf)
+        a.retune (tangentS, tangentC * gainSqrtA);
+    else if (response == BiquadResponse::highShelf)
+        a.retune (tangentS * gainSqrtA, tangentC);
+    else
+        a.retune (tangentS, tangentC);
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "FilterBand.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /**
     The modulator's mapping from envelope to band setting, in single precision.
@@ -25,41 +28,86 @@ struct ModulationMapping
         return e;
     }
 
+    /** What the mapping of one setting needs besides the envelope, worked out once for a
+        block: the value at silence (lo), the distance to the nominal value, the clamps. */
+    struct Range
+    {
+        Range (BandSetting destination, float nominalValue, float m) noexcept
+            : nominal (nominalValue)
+            , fixed (m == 1.0f)
+        {
+            switch (destination)
+            {
+                case BandSetting::q: set (m * (nominal - 0.1f), nominal, 0.1f, 15.0f); break;
+
+                case BandSetting::gain:
+                {
+                    // The magnitude moves; the sign stays the nominal gain's.
+                    const auto a = std::abs (nominal);
+                    set (m * a, a, 0.0f, 18.0f);
+                    negative = nominal < 0.0f;
+                    break;
+                }
+
+                case BandSetting::frequency:
+                default: set (m * (nominal - 20.0f), nominal, 20.0f, 20000.0f); break;
+            }
+        }
+
+        /** The modulated value for an envelope value. */
+        float map (float e) const noexcept
+        {
+            if (fixed)
+                return nominal;
+
+            const auto v = std::clamp (lo + e * span, lowest, highest);
+            return negative ? -v : v;
+        }
+
+    private:
+        void set (float low, float top, float clampLow, float clampHigh) noexcept
+        {
+            lo = low;
+            span = top - low;
+            lowest = clampLow;
+            highest = clampHigh;
+        }
+
+        float nominal, lo = 0.0f, span = 0.0f, lowest = 0.0f, highest = 0.0f;
+        bool fixed, negative = false;
+    };
+
     /** The modulated value of a setting whose unmodulated value is nominal. */
     static float map (BandSetting destination, float nominal, float e, float m) noexcept
     {
-        if (m == 1.0f)
-            return nominal;
+        return Range (destination, nominal, m).map (e);
+    }
 
-        switch (destination)
-        {
-            case BandSetting::q:
-            {
-                const auto lo = m * (nominal - 0.1f);
-                return std::clamp (lo + e * (nominal - lo), 0.1f, 15.0f);
-            }
-
-            case BandSetting::gain:
-            {
-                const auto a = std::abs (nominal);
-                const auto lo = m * a;
-                const auto v = std::clamp (lo + e * (a - lo), 0.0f, 18.0f);
-                return nominal < 0.0f ? -v : v;
-            }
-
-            case BandSetting::frequency:
-            default:
-            {
-                const auto lo = m * (nominal - 20.0f);
-                return std::clamp (lo + e * (nominal - lo), 20.0f, 20000.0f);
-            }
-        }
+    /** The sample of the louder channel, the right one on a tie. Selected through a mask
+        rather than a branch: which channel is louder is a coin toss on noise. */
+    static float louderOf (float left, float right) noexcept
+    {
+#if ORVO_SSE2_LANES
+        const auto l = _mm_set_ss (left), r = _mm_set_ss (right);
+        const auto noSign = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto pickLeft = _mm_cmplt_ss (_mm_and_ps (r, noSign), _mm_and_ps (l, noSign));
+        return _mm_cvtss_f32 (_mm_or_ps (_mm_and_ps (pickLeft, l), _mm_andnot_ps (pickLeft, r)));
+#else
+        std::uint32_t l, r;
+        std::memcpy (&l, &left, sizeof (l));
+        std::memcpy (&r, &right, sizeof (r));
+        const auto mask = 0u - (std::uint32_t) (std::abs (right) < std::abs (left));
+        const auto picked = (l & mask) | (r & ~mask);
+        float result;
+        std::memcpy (&result, &picked, sizeof (result));
+        return result;
+#endif
     }
 
     /** Magnitude of the detector sample that feeds the envelope, capped just above full scale. */
     static double detectorLevel (float x) noexcept
     {
-        const auto magnitude = (double) (x < 0.0f ? -x : x);
-        return magnitude < 1.001 ? magnitude : 1.001;
+        const auto magnitude = (double) std::abs (x);
+        return std::min (magnitude, 1.001);
     }
 };

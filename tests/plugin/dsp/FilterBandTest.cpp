@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <thread>
 
@@ -57,14 +59,37 @@ TEST (FilterBandTest, QSplitKeepsTheProductAndMatchesKnownPairs)
 
 TEST (FilterBandTest, FourthOrderTypesUseTheSplitPair)
 {
+    // Each section realises one cookbook section at its share of the Q, whichever way
+    // the band works the pair out; also after the Q moves at audio rate.
+    const auto expectSection = [] (const Biquad& section, BiquadResponse response, double q)
+    {
+        Biquad reference;
+        reference.setup (response, 1000.0, fs, q, 0.0);
+        const auto mine = section.getCoefficients().toBiquad(), theirs = reference.getCoefficients().toBiquad();
+
+        for (const auto& [a, b] : { std::pair { mine.b0, theirs.b0 },
+                                    { mine.b1, theirs.b1 },
+                                    { mine.b2, theirs.b2 },
+                                    { mine.a1, theirs.a1 },
+                                    { mine.a2, theirs.a2 } })
+            EXPECT_NEAR (a, b, 1e-12) << "Q " << q;
+    };
+
     FilterBand band;
     band.configure (FilterType::notch, fs, 1000.0, 0.3, 0.0);
+    expectSection (band.getSectionA(), BiquadResponse::notch, 0.7071067811865476);
+    expectSection (band.getSectionB(), BiquadResponse::notch, 0.3 * 1.4142135623730951);
 
-    EXPECT_NEAR (band.getSectionA().getQ(), 0.707107, 1e-6);
-    EXPECT_NEAR (band.getSectionB().getQ(), 0.424264, 1e-6);
+    for (const auto q : { 0.707, 1.0, 15.0 })
+    {
+        band.modulate<BandSetting::q> (q);
+        const auto [qA, qB] = FilterBand::splitQ (q);
+        expectSection (band.getSectionA(), BiquadResponse::notch, qA);
+        expectSection (band.getSectionB(), BiquadResponse::notch, qB);
+    }
 
     band.setType (FilterType::peak);
-    EXPECT_DOUBLE_EQ (band.getSectionA().getQ(), 0.3);
+    expectSection (band.getSectionA(), BiquadResponse::peak, 15.0);
 }
 
 TEST (FilterBandTest, MagnitudesMatchTheDesign)
@@ -127,6 +152,115 @@ TEST (FilterBandTest, FilteredSinesHaveTheDesignedGain)
         band.configure (c.type, fs, 1000.0, 0.707, c.gainDb);
         EXPECT_NEAR (measuredGain (band, c.probe, fs), band.getMagnitude (c.probe), 2e-3)
             << "type " << (int) c.type << " at " << c.probe << " Hz";
+    }
+}
+
+TEST (FilterBandTest, ModulatedDesignsMatchTheExactFormulasAcrossTheWholeRange)
+{
+    // Every type, 20 Hz to 20 kHz, Q 0.1 to 15 and ±18 dB at 22.05 to 192 kHz, reached
+    // the way the modulator reaches them: the band's curve against the cookbook sections
+    // designed with the library's sine, cosine and power.
+    const FilterType types[] = { FilterType::highPass, FilterType::lowShelf,  FilterType::bandPass, FilterType::peak,
+                                 FilterType::notch,    FilterType::highShelf, FilterType::lowPass };
+    const BiquadResponse responses[]
+        = { BiquadResponse::highPass, BiquadResponse::lowShelf,  BiquadResponse::bandPass, BiquadResponse::peak,
+            BiquadResponse::notch,    BiquadResponse::highShelf, BiquadResponse::lowPass };
+    double worstDb = 0.0;
+    int compared = 0;
+
+    for (size_t t = 0; t < std::size (types); ++t)
+        for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            FilterBand band;
+            band.configure (types[t], rate, 1000.0, 0.707, 0.0);
+
+            for (const auto gainDb : { -18.0, -5.5, 0.0, 7.25, 18.0 })
+            {
+                band.modulate<BandSetting::gain> (gainDb);
+
+                for (const auto q : { 0.1, 0.35, 0.5, 0.707, 1.9, 6.0, 15.0 })
+                {
+                    band.modulate<BandSetting::q> (q);
+                    const auto [qA, qB]
+                        = FilterBand::isFourthOrder (types[t]) ? FilterBand::splitQ (q) : std::pair { q, q };
+
+                    for (int step = 0; step <= 30; ++step)
+                    {
+                        const auto f = 20.0 * std::pow (1000.0, step / 30.0);
+                        band.modulate<BandSetting::frequency> (f);
+                        band.publishIfChanged();
+
+                        const auto designed = std::min (f, FilterBand::getMaxDesignFrequency (rate));
+                        const auto a = BiquadCoefficients::design (responses[t], designed, rate, qA, gainDb);
+                        const auto b = BiquadCoefficients::design (responses[t], designed, rate, qB, gainDb);
+
+                        for (int probe = 0; probe <= 24; ++probe)
+                        {
+                            const auto at = std::min (20.0 * std::pow (1000.0, probe / 24.0), 0.499 * rate);
+                            auto exact = a.getMagnitude (at, rate);
+
+                            if (FilterBand::isFourthOrder (types[t]))
+                                exact *= b.getMagnitude (at, rate);
+
+                            // Deep in a stop band or a notch both are rounding noise.
+                            const auto mine = band.getMagnitude (at);
+
+                            if (std::min (exact, mine) < 1.0e-5)
+                                continue;
+
+                            const auto difference = std::abs (toDb (mine) - toDb (exact));
+                            worstDb = std::max (worstDb, difference);
+                            ++compared;
+                            ASSERT_LT (difference, 0.01) << "type " << (int) types[t] << ", " << f << " Hz at " << rate
+                                                         << ", Q " << q << ", " << gainDb << " dB, probe " << at;
+                        }
+                    }
+                }
+            }
+        }
+
+    EXPECT_GT (compared, 100000);
+    std::cout << "largest difference " << worstDb << " dB over " << compared << " points\n";
+}
+
+TEST (FilterBandTest, TwoChannelsAtOnceMatchEachFilteredAloneBitForBit)
+{
+    // Both lanes of a pair run the same operations as a single channel, so stereo
+    // filtering equals two mono runs exactly, with the design moving every sample; and a
+    // bad sample restarts only its own channel.
+    for (const auto type : { FilterType::lowPass, FilterType::notch, FilterType::peak, FilterType::highShelf })
+    {
+        FilterBand stereo, partner, leftAlone, rightAlone;
+
+        for (auto* band : { &stereo, &partner, &leftAlone, &rightAlone })
+            band->configure (type, fs, 800.0, 2.0, 6.0);
+
+        auto pair = stereo.loadMemory (partner);
+        auto left = leftAlone.loadMemory(), right = rightAlone.loadMemory();
+        int mismatches = 0;
+
+        for (int i = 0; i < 4000; ++i)
+        {
+            const auto f = 300.0 + 250.0 * std::sin (i * 0.01);
+            stereo.modulate<BandSetting::frequency> (f);
+            leftAlone.modulate<BandSetting::frequency> (f);
+
+            auto l = std::sin (i * 0.3), r = 0.5 * std::cos (i * 0.7);
+
+            if (i == 2000)
+                r = std::numeric_limits<double>::infinity();
+
+            const auto y = stereo.process (DoublePair::of (l, r), pair);
+            const auto yl = leftAlone.process (l, left), yr = leftAlone.process (r, right);
+            mismatches += y.lane0() != yl || y.lane1() != yr;
+
+            if (i == 2000)
+            {
+                EXPECT_EQ (y.lane1(), 0.0) << "the bad channel restarts";
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0) << "type " << (int) type;
     }
 }
 
