@@ -2,9 +2,12 @@
 #include "tests/FileSizeLimit.h"
 #include "tests/TestLibrary.h"
 #include "tools/render/BatchRenderer.h"
+#include "tools/render/RenderPlot.h"
 #include "tools/render/RenderReport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -489,9 +492,16 @@ TEST (OfflineRendererTest, BatchesMatchSingleRendersWhateverTheWorkers)
     AudioFolder audio;
     const auto broken = audio.folder.getChildFile ("broken.wav");
     broken.replaceWithText ("not audio");
+    // One input sits in a folder nobody may write to: a batch only reads beside its
+    // inputs (outputs and their temporary files go to the output folder).
+    const auto locked = audio.folder.getChildFile ("locked");
+    locked.createDirectory();
     const std::vector<juce::File> inputs { audio.write ("mono.wav", testSignal (1, 3000), 44100.0),
                                            audio.write ("stereo.wav", testSignal (2, 5000), 48000.0), broken,
-                                           audio.write ("long.wav", testSignal (2, 20000), 48000.0) };
+                                           audio.write ("long.wav", testSignal (2, 20000), 48000.0),
+                                           audio.write ("locked/quiet.wav", testSignal (2, 4000), 44100.0) };
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto unlock = juce::ScopeGuard { [&locked] { ::chmod (locked.getFullPathName().toRawUTF8(), 0755); } };
     const std::vector<RenderOptions::Setting> settings { { "gain", -9.0f }, { "moddestination", 2.0f } };
     const BatchRenderer batch ({}, settings);
 
@@ -514,7 +524,8 @@ TEST (OfflineRendererTest, BatchesMatchSingleRendersWhateverTheWorkers)
                                             [&doneCounts] (const auto&, int done) { doneCounts.push_back (done); });
 
         ASSERT_EQ (outcomes.size(), inputs.size());
-        EXPECT_EQ (doneCounts, (std::vector<int> { 1, 2, 3, 4 })) << jobs;
+        EXPECT_EQ (doneCounts, (std::vector<int> { 1, 2, 3, 4, 5 })) << jobs;
+        EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing beside the input";
 
         for (size_t i = 0; i < inputs.size(); ++i)
         {
@@ -552,4 +563,78 @@ TEST (OfflineRendererTest, BatchesMatchSingleRendersWhateverTheWorkers)
 
     EXPECT_EQ (BatchRenderer::outputFor (juce::File ("/in/take 1.wav"), juce::File ("/out"), "flac").getFullPathName(),
                "/out/take 1.flac");
+}
+
+// A plot of a signal with one loud burst: the band's trace must sit at its set value
+// while the burst lasts and well below it in the quiet on either side, where the
+// envelope lets the frequency fall.
+TEST (OfflineRendererTest, APlotShowsTheBandMovingWhereTheEnvelopeMoves)
+{
+    const AudioFolder folder;
+    constexpr int rate = 48000;
+    juce::AudioBuffer<float> audio (1, 3 * rate);
+    juce::Random random (11);
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, (i >= rate && i < 2 * rate ? 1.0f : 0.01f) * (random.nextFloat() * 2.0f - 1.0f));
+
+    auto options = optionsFor (folder.write ("burst.wav", audio, rate), folder.folder.getChildFile ("out.wav"));
+    options.plot = folder.folder.getChildFile ("burst.png");
+
+    const std::vector<RenderOptions::Setting> settings { { "type", 3.0f },   { "frequency", 4000.0f },
+                                                         { "gain", -9.0f },  { "moddestination", 0.0f },
+                                                         { "attack", 1.0f }, { "release", 40.0f } };
+    ASSERT_TRUE (renderWith (options, settings).wasOk());
+
+    const auto image = juce::ImageFileFormat::loadFrom (options.plot);
+    ASSERT_EQ (image.getWidth(), RenderPlot::defaultWidth);
+    ASSERT_EQ (image.getHeight(), RenderPlot::defaultHeight);
+
+    const auto panel = RenderPlot::panelsFor (image.getWidth(), image.getHeight()).setting.toNearestInt();
+    // Close to the colour, allowing for the edges of anti-aliased lines.
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                   + std::abs (a.getBlue() - b.getBlue())
+               < 90;
+    };
+
+    // The mean row of a colour in a column of the panel; -1 when it is not there.
+    const auto rowOf = [&] (int x, juce::Colour colour)
+    {
+        int sum = 0, count = 0;
+
+        for (int y = panel.getY() + 1; y < panel.getBottom() - 1; ++y)
+            if (near (image.getPixelAt (x, y), colour))
+                sum += y, ++count;
+
+        return count > 0 ? sum / count : -1;
+    };
+
+    const auto trace = juce::Colour (0xff3470b7), setValue = juce::Colour (0xffe03c26);
+    const auto columnAt
+        = [&panel] (double seconds) { return juce::roundToInt (RenderPlot::xForTime (panel.toFloat(), seconds, 3.0)); };
+
+    const auto before = rowOf (columnAt (0.6), trace), during = rowOf (columnAt (1.5), trace),
+               after = rowOf (columnAt (2.8), trace);
+    int setRow = -1;
+
+    for (int x = panel.getX() + 2; setRow < 0 && x < panel.getX() + 60; ++x)
+        setRow = rowOf (x, setValue);
+
+    ASSERT_GT (before, 0);
+    ASSERT_GT (during, 0);
+    ASSERT_GT (after, 0);
+    ASSERT_GT (setRow, 0);
+    EXPECT_NEAR (during, setRow, 10) << "at the set value while the burst lasts";
+    EXPECT_GT (before, during + 60) << "far lower before the burst";
+    EXPECT_GT (after, during + 60) << "and after it";
+
+    // A plot that cannot be written fails the render but keeps the audio it wrote.
+    options.plot = folder.folder.getChildFile ("taken.png");
+    options.plot.createDirectory();
+    const auto failed = renderWith (options, settings);
+    EXPECT_TRUE (failed.getErrorMessage().contains ("the output is written, but the plot is not"))
+        << failed.getErrorMessage();
+    EXPECT_TRUE (options.output.existsAsFile());
 }

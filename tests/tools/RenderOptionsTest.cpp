@@ -77,10 +77,12 @@ TEST (RenderOptionsTest, BadCommandLinesSayWhatIsWrong)
     };
 
     for (const auto& c :
-         { Case { "", "need an INPUT and an OUTPUT" }, Case { "a.wav", "need an INPUT and an OUTPUT" },
+         { Case { "", "need an INPUT and an OUTPUT" },
+           Case { "a.wav", "need an INPUT and an OUTPUT" },
            Case { "a.wav b.wav c.wav", "too many file names" },
            Case { "a.wav b.wav --frobnicate", "unknown option \"--frobnicate\"" },
-           Case { "a.wav b.wav --set", "--set needs a value" }, Case { "a.wav b.wav --set gain", "needs ID=VALUE" },
+           Case { "a.wav b.wav --set", "--set needs a value" },
+           Case { "a.wav b.wav --set gain", "needs ID=VALUE" },
            Case { "a.wav b.wav --set volume=3", "unknown parameter \"volume\"; valid IDs: frequency, q" },
            Case { "a.wav b.wav --set gain=30", "value out of range: gain=30 (range -18 to 18 dB)" },
            Case { "a.wav b.wav --set gain=loud", "not a number" },
@@ -90,9 +92,15 @@ TEST (RenderOptionsTest, BadCommandLinesSayWhatIsWrong)
            Case { "a.wav b.wav --block-size 12x", "--block-size must be a whole number" },
            Case { "a.wav b.wav --bit-depth 20", "--bit-depth must be 16, 24 or 32f" },
            Case { "--output-dir out", "--output-dir needs at least one INPUT" },
-           Case { "a.wav b.wav --jobs 2", "--jobs and --format are for batches" },
+           Case { "a.wav b.wav --jobs 2", "--jobs, --format and --plot-dir are for batches" },
            Case { "a.wav --output-dir out --format mp3", "--format must be wav, aiff or flac" },
-           Case { "a.wav --output-dir out --jobs 0", "--jobs must be a whole number from 1 to 256" } })
+           Case { "a.wav --output-dir out --jobs 0", "--jobs must be a whole number from 1 to 256" },
+           Case { "a.wav b.wav --plot-dir pictures", "--plot-dir are for batches" },
+           Case { "a.wav b.wav c.wav --output-dir out --plot p.png", "give --plot-dir DIR" },
+           Case { "a.wav b.wav --plot picture.jpg", "give a FILE ending in .png" },
+           Case { "a.wav b.wav --plot p.png --plot-size 1600", "--plot-size must be WIDTHxHEIGHT" },
+           Case { "a.wav b.wav --plot p.png --plot-size 100x900", "--plot-size must be WIDTHxHEIGHT" },
+           Case { "a.wav b.wav --plot p.png --plot-size 99999999999x900", "--plot-size must be WIDTHxHEIGHT" } })
     {
         juce::String error;
         EXPECT_FALSE (parse (c.commandLine, error).has_value()) << c.commandLine;

@@ -38,3 +38,27 @@ bool CheckedFileStream::check (bool ok) noexcept
     failed = failed || ! ok;
     return ok;
 }
+
+juce::Result CheckedFileStream::replaceFile (const juce::File& target,
+                                             const std::function<bool (juce::OutputStream&)>& write)
+{
+    const auto failed = juce::Result::fail ("cannot write \"" + target.getFullPathName() + "\"");
+
+    if (target.isDirectory() || ! target.getParentDirectory().isDirectory())
+        return failed;
+
+    const juce::TemporaryFile temporary (target);
+    bool shortWrite = false;
+    bool written = false;
+
+    {
+        CheckedFileStream stream (temporary.getFile(), shortWrite);
+
+        if (! stream.openedOk())
+            return failed;
+
+        written = write (stream);
+    }
+
+    return written && ! shortWrite && temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : failed;
+}

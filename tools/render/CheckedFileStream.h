@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /**
     A file stream that remembers whether every byte reached the file. It writes through
     unbuffered: a buffered stream writes its last bytes when it is closed and cannot say
@@ -17,6 +19,11 @@ public:
     CheckedFileStream (const juce::File& file, bool& failed);
 
     bool openedOk() const noexcept { return stream.openedOk(); }
+
+    /** Writes a whole file through a temporary one beside it, which replaces the target
+        only when write() returned true and every byte reached the disk; a failure
+        leaves the target as it was. */
+    static juce::Result replaceFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 
     void flush() override;
     bool setPosition (juce::int64 newPosition) override;

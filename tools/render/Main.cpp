@@ -119,8 +119,10 @@ int renderBatch (const RenderOptions& options, const juce::String& presetError)
     if (presetError.isNotEmpty())
         return fail (presetError);
 
-    if (! options.outputDirectory.isDirectory() && ! options.outputDirectory.createDirectory())
-        return fail ("cannot create the output folder \"" + options.outputDirectory.getFullPathName() + "\"");
+    for (const auto& [folder, what] :
+         { std::pair { options.outputDirectory, "output" }, std::pair { options.plotDirectory, "plot" } })
+        if (folder != juce::File() && ! folder.isDirectory() && ! folder.createDirectory())
+            return fail (juce::String ("cannot create the ") + what + " folder \"" + folder.getFullPathName() + "\"");
 
     std::vector<RenderOptions> files;
 
@@ -130,6 +132,10 @@ int renderBatch (const RenderOptions& options, const juce::String& presetError)
         file.batchInputs.clear();
         file.input = input;
         file.output = BatchRenderer::outputFor (input, options.outputDirectory, options.format);
+        file.plotDirectory = juce::File();
+
+        if (options.plotDirectory != juce::File())
+            file.plot = options.plotDirectory.getChildFile (input.getFileNameWithoutExtension() + ".png");
         files.push_back (file);
     }
 

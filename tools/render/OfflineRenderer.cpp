@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 #include "CheckedFileStream.h"
+#include "RenderPlot.h"
 #include "SibilanceBand.h"
 
 namespace
@@ -259,6 +260,14 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     const auto length = reader->lengthInSamples;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
+    // The band's setting is read after every block for the plot, against its set value.
+    const auto modulated = static_cast<BandSetting> (processor.destination);
+    std::optional<RenderTrace> trace;
+
+    if (options.plot != juce::File())
+        trace.emplace (reader->sampleRate, length, blockSize, modulated, processor.displayBand.getSetting (modulated),
+                       processor.displayBand.getResponse());
+
     summary = {};
     SibilanceBand sibilanceIn (reader->sampleRate, numChannels), sibilanceOut (reader->sampleRate, numChannels);
 
@@ -294,9 +303,16 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
 
         summary.in.add (block, numChannels, n);
         sibilanceIn.add (block, numChannels, n);
+
+        if (trace)
+            trace->addInput (block, numChannels, n);
+
         processor.processBlock (block, midi);
         summary.out.add (block, numChannels, n);
         sibilanceOut.add (block, numChannels, n);
+
+        if (trace)
+            trace->addOutput (block, numChannels, n, processor.liveBand.getSetting (modulated));
 
         if (bitDepth != 32)
             summary.clippedSamples += countClipped (block, numChannels, n);
@@ -323,6 +339,21 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
 
     if (summary.clippedSamples > 0)
         summary.messages.add ("warning: " + describeClipping (summary, isWav));
+
+    if (trace)
+    {
+        const auto type
+            = processor.typeNames[juce::roundToInt (processor.parameters.getRawParameterValue ("type")->load())];
+        const auto title = options.input.getFileName() + " to " + options.output.getFileName() + "      " + type
+                           + " band, modulating the "
+                           + (modulated == BandSetting::q      ? "Q"
+                              : modulated == BandSetting::gain ? "gain"
+                                                               : "frequency");
+
+        if (const auto plotted = RenderPlot::write (*trace, title, options.plot, options.plotWidth, options.plotHeight);
+            plotted.failed())
+            return juce::Result::fail ("the output is written, but the plot is not: " + plotted.getErrorMessage());
+    }
 
     return juce::Result::ok();
 }

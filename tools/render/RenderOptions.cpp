@@ -41,6 +41,9 @@ juce::String RenderOptions::getUsage()
            "  --jobs N                 with --output-dir: files rendered at once (default: one per core)\n"
            "  --json FILE              write the render's figures (levels, sibilance-band change, speed, error)\n"
            "                           to FILE as JSON\n"
+           "  --plot FILE.png          draw the render: levels in and out, the band's movement, the spectra\n"
+           "  --plot-dir DIR           with --output-dir: draw every render into DIR (INPUT's name, .png)\n"
+           "  --plot-size WxH          the pictures' size in pixels (default 1600x900)\n"
            "  --list-presets           list the factory and user presets\n"
            "  --list-parameters        list the parameters with their ranges, defaults and units\n"
            "  --help                   show this text\n";
@@ -169,6 +172,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         else if (auto* file = argument == "--sidechain"    ? &options.sidechain
                               : argument == "--output-dir" ? &options.outputDirectory
                               : argument == "--json"       ? &options.json
+                              : argument == "--plot"       ? &options.plot
+                              : argument == "--plot-dir"   ? &options.plotDirectory
                                                            : nullptr)
         {
             const auto value = valueOf (i, argument);
@@ -204,6 +209,29 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
                 return std::nullopt;
             options.blockSize = *value;
         }
+        else if (argument == "--plot-size")
+        {
+            const auto value = valueOf (i, argument);
+            if (! value)
+                return std::nullopt;
+
+            const auto width = value->upToFirstOccurrenceOf ("x", false, true);
+            const auto height = value->fromFirstOccurrenceOf ("x", false, true);
+            const auto inRange = [] (const juce::String& text, int low, int high)
+            {
+                return text.containsOnly ("0123456789") && text.length() <= 5 && text.getIntValue() >= low
+                       && text.getIntValue() <= high;
+            };
+
+            if (! inRange (width, 400, 8000) || ! inRange (height, 300, 8000))
+            {
+                error = "--plot-size must be WIDTHxHEIGHT, 400 to 8000 by 300 to 8000 pixels, got \"" + *value + "\"";
+                return std::nullopt;
+            }
+
+            options.plotWidth = width.getIntValue();
+            options.plotHeight = height.getIntValue();
+        }
         else if (argument == "--bit-depth")
         {
             const auto value = valueOf (i, argument);
@@ -234,8 +262,20 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
     if (options.mode != Mode::render)
         return options;
 
+    if (options.plot != juce::File() && ! options.plot.hasFileExtension ("png"))
+    {
+        error = "--plot writes a PNG picture: give a FILE ending in .png";
+        return std::nullopt;
+    }
+
     if (options.outputDirectory != juce::File())
     {
+        if (options.plot != juce::File())
+        {
+            error = "--plot is for one render; with --output-dir, give --plot-dir DIR";
+            return std::nullopt;
+        }
+
         if (positional.isEmpty())
         {
             error = "--output-dir needs at least one INPUT file (see --help)";
@@ -248,9 +288,9 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         return options;
     }
 
-    if (options.jobs != 0 || options.format.isNotEmpty())
+    if (options.jobs != 0 || options.format.isNotEmpty() || options.plotDirectory != juce::File())
     {
-        error = "--jobs and --format are for batches: give --output-dir DIR";
+        error = "--jobs, --format and --plot-dir are for batches: give --output-dir DIR";
         return std::nullopt;
     }
 

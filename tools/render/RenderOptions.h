@@ -35,6 +35,11 @@ struct RenderOptions
 
     /** Where to write the render's figures as JSON; none when not asked for. */
     juce::File json;
+
+    /** A PNG picture of the render (one render), or a folder of them (a batch, each named
+        after its input), at plotWidth × plotHeight pixels. */
+    juce::File plot, plotDirectory;
+    int plotWidth = 1600, plotHeight = 900;
     juce::String preset;
     std::vector<Setting> settings;
     int blockSize = 512;

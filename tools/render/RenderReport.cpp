@@ -44,22 +44,10 @@ juce::var RenderReport::describe (const RenderOptions& options, const OfflineRen
 
 juce::Result RenderReport::write (const juce::File& file, const juce::Array<juce::var>& records)
 {
-    const auto failed = juce::Result::fail ("cannot write \"" + file.getFullPathName() + "\"");
-
-    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
-        return failed;
-
-    const juce::TemporaryFile temporary (file);
-    bool shortWrite = false;
-
-    {
-        CheckedFileStream stream (temporary.getFile(), shortWrite);
-
-        if (! stream.openedOk())
-            return failed;
-
-        stream << juce::JSON::toString (juce::var (records)) << "\n";
-    }
-
-    return ! shortWrite && temporary.overwriteTargetFileWithTemporary() ? juce::Result::ok() : failed;
+    return CheckedFileStream::replaceFile (file,
+                                           [&records] (juce::OutputStream& stream)
+                                           {
+                                               stream << juce::JSON::toString (juce::var (records)) << "\n";
+                                               return true;
+                                           });
 }
