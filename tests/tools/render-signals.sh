@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvo-render must stop promptly on SIGINT and SIGTERM wherever it is, with status 130
 # and no temporary file left behind. A preset that is a FIFO holds it in the preset
-# load, outside the render loop, until a signal comes.
+# load, outside the render loop, until a signal comes; a batch of long files holds it
+# in the render loops of its workers.
 set -u
 
 render="$1"
@@ -44,5 +45,48 @@ for signal in INT TERM; do
     fi
 done
 
-[ "$failures" -eq 0 ] && echo "orvo-render stopped on SIGINT and SIGTERM"
+# Ten minutes of 16-bit stereo silence, linked under eight names: no disk space beyond one.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
+bytes=$((600 * 48000 * 4))
+{
+    printf "RIFF$(le32 $((bytes + 36)))WAVEfmt $(le32 16)\\x01\\x00\\x02\\x00$(le32 48000)$(le32 192000)\\x04\\x00\\x10\\x00data$(le32 $bytes)"
+    head -c "$bytes" /dev/zero
+} >"$work/long1.wav"
+for n in 2 3 4 5 6 7 8; do ln "$work/long1.wav" "$work/long$n.wav"; done
+mkdir -p "$work/batch"
+
+"$render" "$work"/long?.wav --output-dir "$work/batch" --jobs 2 >/dev/null 2>"$work/stderr" &
+pid=$!
+sleep 2
+kill -s INT "$pid"
+
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+if kill -0 "$pid" 2>/dev/null; then
+    echo "batch: still running 5 s after SIGINT"
+    kill -s KILL "$pid"
+    failures=$((failures + 1))
+fi
+
+wait "$pid"
+status=$?
+
+if [ "$status" -ne 130 ]; then
+    echo "batch: exit status $status, expected 130"
+    failures=$((failures + 1))
+fi
+
+# Only whole outputs may remain: a render that finished before the signal.
+for file in "$work"/batch/*; do
+    [ -e "$file" ] || continue
+    case "$(basename "$file")" in
+        long?.wav) [ "$(stat -c %s "$file")" -ge "$bytes" ] || { echo "batch: partial $file"; failures=$((failures + 1)); } ;;
+        *) echo "batch: left $(basename "$file") behind"; failures=$((failures + 1)) ;;
+    esac
+done
+
+[ "$failures" -eq 0 ] && echo "orvo-render stopped on SIGINT and SIGTERM, alone and in a batch"
 exit "$failures"

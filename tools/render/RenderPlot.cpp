@@ -4,6 +4,8 @@
 #include "family/lookandfeel/KolbrithLookAndFeel.h"
 #include "widgets/lookandfeel/TeskColourIds.h"
 
+#include <mutex>
+
 namespace
 {
 /** A linear or logarithmic axis over a value range, mapped onto a span of pixels. */
@@ -252,6 +254,11 @@ float RenderPlot::xForTime (const juce::Rectangle<float>& panel, double seconds,
 juce::Image RenderPlot::draw (const RenderTrace& trace, const juce::String& title, int width, int height)
 {
     using namespace tesk::ColourIds;
+
+    // The typeface comes from the process's one FreeType library, which two threads may
+    // not use at once; a batch's workers draw one picture at a time (each takes some ms).
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> lock (drawing);
 
     const Style style (height);
     juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
