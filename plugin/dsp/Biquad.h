@@ -153,14 +153,16 @@ ORVO_FORCE_INLINE SvfCoefficients SvfCoefficients::designFromParts (BiquadRespon
 
 ORVO_FORCE_INLINE void SvfCoefficients::retunePair (double s, double c, SvfCoefficients& a, SvfCoefficients& b) noexcept
 {
+    // Lane 0 is section A, lane 1 section B, until each coefficient is spread into the
+    // duplicated form the filter reads.
     const auto cc = c * c, sc = s * c, ss = s * s;
     const auto r = 1.0 / (cc + s * (s + DoublePair::of (a.k, b.k) * c));
-    const auto rA = r.lane0(), rB = r.lane1();
+    const auto a1 = cc * r, a2 = sc * r, a3 = ss * r;
 
     a.gs = b.gs = s;
     a.gc = b.gc = c;
-    a.a1 = cc * rA, a.a2 = sc * rA, a.a3 = ss * rA;
-    b.a1 = cc * rB, b.a2 = sc * rB, b.a3 = ss * rB;
+    a.a1 = a1.lane0Twice(), a.a2 = a2.lane0Twice(), a.a3 = a3.lane0Twice();
+    b.a1 = a1.lane1Twice(), b.a2 = a2.lane1Twice(), b.a3 = a3.lane1Twice();
 }
 
 ORVO_FORCE_INLINE void SvfCoefficients::designPairFromParts (BiquadResponse response, double s, double c, double kA,

@@ -41,6 +41,18 @@ struct DoublePair
     {
         return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
     }
+    DoublePair lane0Twice() const noexcept
+    {
+        return { _mm_unpacklo_pd (v, v) };
+    }
+    DoublePair lane1Twice() const noexcept
+    {
+        return { _mm_unpackhi_pd (v, v) };
+    }
+    void storeAligned (double* twoValues) const noexcept
+    {
+        _mm_store_pd (twoValues, v);
+    }
 
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept
     {
@@ -93,6 +105,19 @@ struct DoublePair
     double lane1() const noexcept
     {
         return l1;
+    }
+    DoublePair lane0Twice() const noexcept
+    {
+        return { l0, l0 };
+    }
+    DoublePair lane1Twice() const noexcept
+    {
+        return { l1, l1 };
+    }
+    void storeAligned (double* twoValues) const noexcept
+    {
+        twoValues[0] = l0;
+        twoValues[1] = l1;
     }
 
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept
@@ -166,6 +191,13 @@ public:
     DuplicatedDouble& operator= (double x) noexcept
     {
         values[0] = values[1] = x;
+        return *this;
+    }
+
+    /** Takes a pair whose lanes already hold the same value. */
+    DuplicatedDouble& operator= (DoublePair twice) noexcept
+    {
+        twice.storeAligned (values);
         return *this;
     }
 
