@@ -14,30 +14,36 @@ export XDG_CONFIG_HOME="$work/config" HOME="$work/home" ORVO_FACTORY_PRESET_DIR=
 mkdir -p "$work/out" "$work/factory"
 failures=0
 
+# interrupt LABEL SIGNAL PID: sends the signal; the process must be gone within 5 s
+# with status 130.
+interrupt() {
+    kill -s "$2" "$3"
+
+    for _ in $(seq 50); do
+        kill -0 "$3" 2>/dev/null || break
+        sleep 0.1
+    done
+
+    if kill -0 "$3" 2>/dev/null; then
+        echo "$1: still running 5 s after SIG$2"
+        kill -s KILL "$3"
+        failures=$((failures + 1))
+    fi
+
+    wait "$3"
+    local status=$?
+
+    if [ "$status" -ne 130 ]; then
+        echo "$1: exit status $status, expected 130"
+        failures=$((failures + 1))
+    fi
+}
+
 for signal in INT TERM; do
     "$render" "$work/in.wav" "$work/out/out.wav" --preset "$work/stuck.vpre" 2>"$work/stderr" &
     pid=$!
     sleep 2 # well past start-up, where the handlers are installed; the FIFO holds it there
-    kill -s "$signal" "$pid"
-
-    for _ in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "SIG$signal: still running 5 s later"
-        kill -s KILL "$pid"
-        failures=$((failures + 1))
-    fi
-
-    wait "$pid"
-    status=$?
-
-    if [ "$status" -ne 130 ]; then
-        echo "SIG$signal: exit status $status, expected 130"
-        failures=$((failures + 1))
-    fi
+    interrupt "SIG$signal" "$signal" "$pid"
 
     if [ -n "$(ls -A "$work/out")" ]; then
         echo "SIG$signal: left files behind: $(ls -A "$work/out")"
@@ -58,26 +64,7 @@ mkdir -p "$work/batch"
 "$render" "$work"/long?.wav --output-dir "$work/batch" --jobs 2 >/dev/null 2>"$work/stderr" &
 pid=$!
 sleep 2
-kill -s INT "$pid"
-
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-
-if kill -0 "$pid" 2>/dev/null; then
-    echo "batch: still running 5 s after SIGINT"
-    kill -s KILL "$pid"
-    failures=$((failures + 1))
-fi
-
-wait "$pid"
-status=$?
-
-if [ "$status" -ne 130 ]; then
-    echo "batch: exit status $status, expected 130"
-    failures=$((failures + 1))
-fi
+interrupt batch INT "$pid"
 
 # Only whole outputs may remain: a render that finished before the signal.
 for file in "$work"/batch/*; do
