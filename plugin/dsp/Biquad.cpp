@@ -80,15 +80,8 @@ BiquadCoefficients SvfCoefficients::toBiquad() const noexcept TESK_NONBLOCKING
              2.0 * (gg - 1.0) / a0, (1.0 - g * k + gg) / a0 };
 }
 
-void Biquad::setup (BiquadResponse newResponse, double newFrequency, double newSampleRate, double newQ,
-                    double newGainDb) noexcept
+void Biquad::setup (BiquadResponse response, double frequency, double sampleRate, double q, double gainDb) noexcept
 {
-    response = newResponse;
-    frequency = newFrequency;
-    sampleRate = newSampleRate;
-    q = newQ;
-    gainDb = newGainDb;
-
     const auto A = usesGain (response) ? std::pow (10.0, gainDb / 40.0) : 1.0;
     c = SvfCoefficients::designFromParts (response, std::tan (3.141592653589793 * frequency / sampleRate), 1.0, q,
                                           1.0 / q, A, std::sqrt (A));

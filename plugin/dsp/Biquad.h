@@ -211,8 +211,7 @@ class Biquad
 {
 public:
     /** Designs the section for these settings; the filter memory is kept. */
-    void setup (BiquadResponse newResponse, double newFrequency, double newSampleRate, double newQ,
-                double newGainDb) noexcept;
+    void setup (BiquadResponse response, double frequency, double sampleRate, double q, double gainDb) noexcept;
 
     double processSample (double x) noexcept TESK_NONBLOCKING { return step (x, s1, s2, c); }
 
@@ -234,8 +233,7 @@ public:
             return k.m0 * x + k.m1 * v1 + k.m2 * v2;
     }
 
-    /** Takes coefficients designed elsewhere; the settings it reports stay those of its
-        last setup(). */
+    /** Takes coefficients designed elsewhere. */
     void setCoefficients (const SvfCoefficients& coefficients) noexcept { c = coefficients; }
     SvfCoefficients& getCoefficientsToChange() noexcept { return c; }
 
@@ -252,17 +250,8 @@ public:
     void reset() noexcept { s1 = s2 = 0.0; }
 
     const SvfCoefficients& getCoefficients() const noexcept { return c; }
-    double getMagnitude (double f) const noexcept { return c.toBiquad().getMagnitude (f, sampleRate); }
-
-    BiquadResponse getResponse() const noexcept { return response; }
-    double getFrequency() const noexcept { return frequency; }
-    double getSampleRate() const noexcept { return sampleRate; }
-    double getQ() const noexcept { return q; }
-    double getGainDb() const noexcept { return gainDb; }
 
 private:
     SvfCoefficients c;
     double s1 = 0.0, s2 = 0.0;
-    BiquadResponse response = BiquadResponse::peak;
-    double frequency = 1000.0, sampleRate = 44100.0, q = 0.7071067811865476, gainDb = 0.0;
 };

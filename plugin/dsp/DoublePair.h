@@ -153,10 +153,6 @@ struct DoublePair
     {
         return broadcast (a) + b;
     }
-    friend DoublePair operator- (double a, DoublePair b) noexcept
-    {
-        return broadcast (a) - b;
-    }
     friend DoublePair operator* (double a, DoublePair b) noexcept
     {
         return broadcast (a) * b;
@@ -168,10 +164,6 @@ struct DoublePair
     friend DoublePair operator* (DoublePair a, double b) noexcept
     {
         return a * broadcast (b);
-    }
-    friend DoublePair operator+ (DoublePair a, double b) noexcept
-    {
-        return a + broadcast (b);
     }
 };
 

@@ -76,7 +76,6 @@ private:
     double sumIn = 0.0, sumOut = 0.0;
     juce::int64 inPoint = 0;
     float low = 0.0f, high = 0.0f, lastSetting = 0.0f;
-    bool settingSeen = false;
 
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, false };
