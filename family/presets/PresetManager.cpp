@@ -335,7 +335,13 @@ void PresetManager::loadPreset (int index)
 
     // Read outside the lock: host threads asking for program names never wait on a disk.
     if (xml == nullptr && path.isNotEmpty())
-        xml = SafeParsing::parseXmlFile (juce::File (path), maxPresetSize);
+    {
+        const auto read = readPresetFile (juce::File (path), xml);
+
+        if (read.failed())
+            toasts.addToast ("Couldn't load preset \"" + loaded.name + "\": " + read.getErrorMessage(),
+                             ToastLevel::error, true);
+    }
 
     if (xml != nullptr)
         applyPreset (*xml, loaded, initialPatch);
@@ -360,12 +366,34 @@ void PresetManager::applyPreset (juce::XmlElement& xml, const Preset& loaded, bo
     processor.stateLoaded (true, initialPatch);
 }
 
-bool PresetManager::loadPresetFile (const juce::File& file)
+juce::Result PresetManager::readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& document)
 {
-    auto xml = SafeParsing::parseXmlFile (file, maxPresetSize);
+    document.reset();
 
-    if (xml == nullptr)
-        return false;
+    if (file.isDirectory())
+        return juce::Result::fail ("it is a folder, not a preset file");
+
+    if (! file.existsAsFile())
+        return juce::Result::fail ("no such file");
+
+    if (file.getSize() > maxPresetSize)
+        return juce::Result::fail ("the file is " + juce::File::descriptionOfSizeInBytes (file.getSize())
+                                   + ", over the " + juce::File::descriptionOfSizeInBytes (maxPresetSize)
+                                   + " limit for a preset");
+
+    if (! file.hasReadAccess())
+        return juce::Result::fail ("permission denied");
+
+    document = SafeParsing::parseXmlFile (file, maxPresetSize);
+    return document != nullptr ? juce::Result::ok() : juce::Result::fail ("not a preset file");
+}
+
+juce::Result PresetManager::loadPresetFile (const juce::File& file)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+
+    if (const auto read = readPresetFile (file, xml); read.failed())
+        return read;
 
     int libraryIndex = -1;
 
@@ -380,7 +408,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (libraryIndex >= 0)
     {
         loadPreset (libraryIndex);
-        return true;
+        return juce::Result::ok();
     }
 
     processor.aboutToLoadState (true, false);
@@ -393,7 +421,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     loaded.categories = Preset::parseCategories (xml->getStringAttribute ("categories"));
 
     applyPreset (*xml, loaded, false);
-    return true;
+    return juce::Result::ok();
 }
 
 //==============================================================================

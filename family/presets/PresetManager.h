@@ -42,13 +42,18 @@ public:
     /** Rescans both libraries; the current preset stays and nobody is told. */
     void loadPresets();
 
-    /** Applies the preset with this index; an index outside the list is ignored. */
+    /** Applies the preset with this index; an index outside the list is ignored. A file
+        that cannot be read raises an error toast saying why and changes no parameter. */
     void loadPreset (int index);
 
     /** Applies a preset file, which need not be in the library, exactly as loadPreset()
-        would (migration included). A library file becomes the current preset. Returns
-        false, changing nothing, when the file cannot be read as XML. */
-    bool loadPresetFile (const juce::File& file);
+        would (migration included). A library file becomes the current preset. Fails with
+        readPresetFile()'s reason, changing nothing, when the file cannot be read. */
+    juce::Result loadPresetFile (const juce::File& file);
+
+    /** A preset file's document, or why there is none, in words for the user: no such
+        file, a folder, over the size limit, unreadable, or not a preset. */
+    static juce::Result readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& document);
 
     /** The entry with this index; an empty Preset (and an error toast for indices other
         than 0) when there is none. */

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs Orvo's LV2 bundle in jalv, a host not built on JUCE, on a private JACK server
 # with the dummy backend: a metronome feeds its input and its output is recorded.
-# Fails unless the plug-in loads, processes audio to a non-silent recording and
+# Fails unless the plug-in loads with its sidechain port, processes audio to a non-silent recording and
 # jalv exits cleanly.
 #   jalv-check.sh PATH/TO/Orvo.lv2
 set -uo pipefail
@@ -58,6 +58,8 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 jack_lsp 2>/dev/null | grep -q "^orvo-check:audio_out_1$" || fail "the plug-in's ports never appeared"
+# The sidechain is declared a sidechain port; a host that shows every port still shows it.
+jack_lsp 2>/dev/null | grep -q "^orvo-check:audio_in_3$" || fail "the sidechain port audio_in_3 is missing"
 
 # Children must not inherit jalv's input, or it would never see it close.
 jack_metro -b 240 -f 880 -a 0.5 -n metro >"$work/metro.log" 2>&1 3>&- &

@@ -284,6 +284,20 @@ TEST (OfflineRendererTest, PresetsByNameOrFileWithCloseNamesForTypos)
     EXPECT_NEAR (processor.parameters.getRawParameterValue ("modminimum")->load(), 30.0f, 1e-4f);
 
     EXPECT_TRUE (renderer.applyPreset ("/no/such/file.vpre").getErrorMessage().contains ("no such file"));
+
+    // Refusals name what is wrong, not just that it failed.
+    const auto huge = library.addPreset (false, "../huge.vpre",
+                                         "<orvo version=\"1.5.4\"><!-- " + juce::String::repeatedString ("x", 30 << 20)
+                                             + " --></orvo>");
+    EXPECT_EQ (renderer.applyPreset (huge.getFullPathName()).getErrorMessage(),
+               "cannot read preset \"" + huge.getFullPathName()
+                   + "\": the file is 30.0 MB, over the 4.0 MB limit for a preset");
+
+    const auto folder = library.root.getChildFile ("x.vpre");
+    folder.createDirectory();
+    EXPECT_EQ (renderer.applyPreset (folder.getFullPathName()).getErrorMessage(),
+               "cannot read preset \"" + folder.getFullPathName() + "\": it is a folder, not a preset file");
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("gain")->load(), -8.0f);
 }
 
 namespace

@@ -38,7 +38,8 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
 {
     if (! file.existsAsFile())
     {
-        error = "cannot open " + role + " \"" + file.getFullPathName() + "\": no such file";
+        error = "cannot open " + role + " \"" + file.getFullPathName()
+                + "\": " + (file.isDirectory() ? "it is a folder, not a file" : "no such file");
         return {};
     }
 
@@ -127,14 +128,11 @@ juce::Result OfflineRenderer::applyPreset (const juce::String& nameOrFile)
     if (nameOrFile.endsWithIgnoreCase (".vpre") || nameOrFile.containsChar ('/'))
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
+        const auto loaded = manager.loadPresetFile (file);
 
-        if (! file.existsAsFile())
-            return juce::Result::fail ("cannot open preset \"" + file.getFullPathName() + "\": no such file");
-
-        if (! manager.loadPresetFile (file))
-            return juce::Result::fail ("cannot read preset \"" + file.getFullPathName() + "\": not a preset file");
-
-        return juce::Result::ok();
+        return loaded.wasOk() ? loaded
+                              : juce::Result::fail ("cannot read preset \"" + file.getFullPathName()
+                                                    + "\": " + loaded.getErrorMessage());
     }
 
     int caseInsensitiveMatch = -1;

@@ -185,11 +185,13 @@ TEST (PresetManagerTest, IndicesOutsideTheListAndUnreadableFilesChangeNoParamete
         EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -7.5f) << index;
     }
 
-    // The unreadable preset becomes current, silently, and the sound stays.
+    // The unreadable preset becomes current and the sound stays; a toast says why.
     manager.loadPreset (1);
     EXPECT_EQ (manager.getCurrentPreset().name, "Broken");
     EXPECT_FLOAT_EQ (valueOf (processor, "gain"), -7.5f);
-    EXPECT_EQ (processor.toastManager.getNumToasts(), 0);
+    ASSERT_EQ (processor.toastManager.getNumToasts(), 1);
+    EXPECT_EQ (processor.toastManager.getToast (0)->getMessage(),
+               "ERROR: Couldn't load preset \"Broken\": not a preset file");
 }
 
 TEST (PresetManagerTest, DamagedValuesKeepTheCurrentSetting)
@@ -348,4 +350,55 @@ TEST (PresetManagerTest, ScanOfAPathologicalLibraryIsBounded)
 
     EXPECT_GT (count, 8) << "ordinary nesting is scanned";
     EXPECT_LT (count, 41) << "but not without limit";
+}
+
+TEST (PresetManagerTest, UnreadablePresetsSayWhyAndChangeNothing)
+{
+    TestLibrary library;
+    const auto wellFormedButHuge = "<orvo version=\"1.5.4\"><!-- " + juce::String::repeatedString ("x", 5 << 20)
+                                   + " --><PARAM id=\"gain\" value=\"-8\"/></orvo>";
+    const auto huge = library.addPreset (true, "Huge.vpre", wellFormedButHuge);
+    const auto gone = library.addPreset (true, "Gone.vpre", presetWithGain);
+    const auto folder = library.addPreset (true, "Folder.vpre", presetWithGain);
+
+    DynamicEqAudioProcessor processor;
+    auto& manager = processor.presetManager;
+
+    // The library was scanned while these were still presets.
+    gone.deleteFile();
+    folder.deleteFile();
+    folder.createDirectory();
+
+    const struct
+    {
+        juce::File file;
+        juce::String reason;
+    } cases[] = {
+        { huge, "the file is 5.0 MB, over the 4.0 MB limit for a preset" },
+        { gone, "no such file" },
+        { folder, "it is a folder, not a preset file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        const auto before = valueOf (processor, "gain");
+
+        std::unique_ptr<juce::XmlElement> document;
+        EXPECT_EQ (kolbrith::PresetManager::readPresetFile (c.file, document).getErrorMessage(), c.reason);
+        EXPECT_EQ (document, nullptr);
+        EXPECT_EQ (manager.loadPresetFile (c.file).getErrorMessage(), c.reason);
+
+        // From the browser or the host's program list: a toast says why.
+        const auto numToasts = processor.toastManager.getNumToasts();
+        const auto index = manager.getPresetTree()
+                               .getChildWithName ("f_factory")
+                               .getChildWithProperty ("path", c.file.getFullPathName())["preset_index"];
+        manager.loadPreset (index);
+
+        ASSERT_EQ (processor.toastManager.getNumToasts(), numToasts + 1);
+        EXPECT_EQ (processor.toastManager.getToast (numToasts)->getMessage(),
+                   "ERROR: Couldn't load preset \"" + c.file.getFileNameWithoutExtension() + "\": " + c.reason);
+        EXPECT_EQ (valueOf (processor, "gain"), before);
+    }
 }
