@@ -1,0 +1,175 @@
+#include "PresetEvaluation.h"
+
+#include "tools/render/OfflineRenderer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return false;
+
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    return reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+}
+
+std::vector<double> energiesOf (const juce::AudioBuffer<float>& audio, const PresetIntent::Band& band)
+{
+    return FrameBands::energies (audio, TestMaterial::sampleRate, band.view, band.low, band.high);
+}
+
+/** Which frames are the moments of an intent. */
+std::vector<bool> momentsOf (const PresetIntent& intent, const TestMaterial& material, int numFrames)
+{
+    std::vector<bool> moments ((size_t) numFrames, false);
+
+    if (intent.mark.isNotEmpty())
+    {
+        // A frame is a moment when its middle lies inside a mark.
+        for (const auto& range : material.marks.at (intent.mark))
+            for (int frame = 0; frame < numFrames; ++frame)
+                if (range.contains (frame * FrameBands::frameLength + FrameBands::frameLength / 2))
+                    moments[(size_t) frame] = true;
+
+        return moments;
+    }
+
+    const auto energies = energiesOf (material.audio, intent.selecting);
+    std::vector<std::pair<double, int>> loudness;
+
+    for (int frame = 0; frame < std::min (numFrames, (int) energies.size()); ++frame)
+        loudness.emplace_back (energies[(size_t) frame], frame);
+
+    std::sort (loudness.begin(), loudness.end(), std::greater<>());
+
+    for (size_t i = 0; i < (loudness.size() + 9) / 10; ++i)
+        moments[(size_t) loudness[i].second] = true;
+
+    return moments;
+}
+
+/** The change in a band, output against input, in the moments and in the other frames. */
+std::pair<double, double> changesDb (const PresetIntent::Band& band, const juce::AudioBuffer<float>& input,
+                                     const juce::AudioBuffer<float>& output, const std::vector<bool>& moments)
+{
+    const auto in = energiesOf (input, band), out = energiesOf (output, band);
+    double energyIn[2] {}, energyOut[2] {};
+
+    for (size_t frame = 0; frame < std::min ({ moments.size(), in.size(), out.size() }); ++frame)
+    {
+        energyIn[moments[frame] ? 0 : 1] += in[frame];
+        energyOut[moments[frame] ? 0 : 1] += out[frame];
+    }
+
+    const auto db = [] (double before, double after)
+    { return before > 0.0 ? 10.0 * std::log10 (after / before) : std::numeric_limits<double>::quiet_NaN(); };
+
+    return { db (energyIn[0], energyOut[0]), db (energyIn[1], energyOut[1]) };
+}
+
+juce::String decibels (double value)
+{
+    return (value > 0.0 ? "+" : "") + juce::String (value, 1) + " dB";
+}
+} // namespace
+
+PresetEvaluation::Figures PresetEvaluation::figuresOf (const PresetIntent& intent, const TestMaterial& input,
+                                                       const juce::AudioBuffer<float>& output, double outputTrimDb)
+{
+    const auto numFrames = input.audio.getNumSamples() / FrameBands::frameLength;
+    const auto moments = momentsOf (intent, input, numFrames);
+
+    Figures figures;
+    const auto focus = changesDb (intent.focus, input.audio, output, moments);
+    figures.action = focus.first - outputTrimDb;
+    figures.rest = (intent.rest ? changesDb (*intent.rest, input.audio, output, moments) : focus).second - outputTrimDb;
+
+    if (intent.collateral)
+        figures.collateral = changesDb (*intent.collateral, input.audio, output, moments).first - outputTrimDb;
+
+    return figures;
+}
+
+juce::Result PresetEvaluation::measure (const PresetIntent& intent, const TestMaterial& material, Figures& figures,
+                                        const Settings& settings, const juce::File& plot)
+{
+    const juce::TemporaryFile inputFile (".wav"), sidechainFile (".wav"), outputFile (".wav");
+    const auto keyed = material.sidechain.getNumSamples() > 0;
+
+    if (! TestMaterial::writeWav (inputFile.getFile(), material.audio)
+        || (keyed && ! TestMaterial::writeWav (sidechainFile.getFile(), material.sidechain)))
+        return juce::Result::fail ("cannot write the material of \"" + intent.preset + "\" to a temporary file");
+
+    DynamicEqAudioProcessor processor;
+    OfflineRenderer renderer (processor);
+
+    if (const auto applied = renderer.applyPreset (intent.preset); applied.failed())
+        return applied;
+
+    renderer.applySettings (settings);
+
+    RenderOptions options;
+    options.input = inputFile.getFile();
+    options.output = outputFile.getFile();
+    options.sidechain = keyed ? sidechainFile.getFile() : juce::File();
+    options.bitDepth = 32;
+    options.plot = plot;
+
+    OfflineRenderer::Summary summary;
+
+    if (const auto rendered = renderer.render (options, summary); rendered.failed())
+        return rendered;
+
+    juce::AudioBuffer<float> output;
+
+    if (! readWav (outputFile.getFile(), output))
+        return juce::Result::fail ("cannot read the render of \"" + intent.preset + "\" back");
+
+    figures = figuresOf (intent, material, output, processor.parameters.getRawParameterValue ("output")->load());
+    return juce::Result::ok();
+}
+
+juce::Result PresetEvaluation::evaluate (const PresetIntent& intent, const TestMaterial& material, Outcome& outcome,
+                                         const Settings& settings, const juce::File& plot)
+{
+    outcome = {};
+
+    if (const auto loud = measure (intent, material.atPeak (PresetIntent::loudLevel), outcome.loud, settings, plot);
+        loud.failed())
+        return loud;
+
+    if (const auto quiet = measure (intent, material.atPeak (PresetIntent::quietLevel), outcome.quiet, settings);
+        quiet.failed())
+        return quiet;
+
+    outcome.missed = checkTargets (intent, outcome.loud, false);
+    outcome.missed.addArray (checkTargets (intent, outcome.quiet, true));
+    return juce::Result::ok();
+}
+
+juce::StringArray PresetEvaluation::checkTargets (const PresetIntent& intent, const Figures& figures, bool quiet)
+{
+    juce::StringArray missed;
+    const auto at = quiet ? " at -12 dBFS" : " at -3 dBFS";
+    const auto target = quiet ? intent.quietAction : intent.action;
+
+    if (! (target < 0.0 ? figures.action <= target : figures.action >= target))
+        missed.add (intent.momentsText + at + ": " + decibels (figures.action) + ", the target is "
+                    + decibels (target));
+
+    if ((intent.restAtQuietLevel || ! quiet)
+        && ! (std::abs (figures.rest) <= intent.restShare * std::abs (figures.action)))
+        missed.add ("elsewhere" + juce::String (at) + ": " + decibels (figures.rest) + ", more than "
+                    + juce::String (juce::roundToInt (intent.restShare * 100.0)) + " % of the action");
+
+    if (figures.collateral && ! (std::abs (*figures.collateral) <= intent.collateralLimit))
+        missed.add (intent.collateral->describe() + at + ": " + decibels (*figures.collateral) + ", more than "
+                    + juce::String (intent.collateralLimit, 1) + " dB");
+
+    return missed;
+}
