@@ -1,4 +1,5 @@
 #include "PresetTable.h"
+#include "tools/render/OfflineRenderer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -6,15 +7,55 @@
 
 // orvo-evaluate: renders every factory preset over material made for it, at a peak of
 // -3 and of -12 dBFS, and prints what each did as a Markdown table.
-//   orvo-evaluate [--preset NAME] [--set ID=VALUE]... [--try ID=VALUE,ID=VALUE...]... [--plot-dir DIR]
+//   orvo-evaluate [--preset NAME] [--set ID=VALUE]... [--try ID=VALUE,ID=VALUE...]...
+//                 [--plot-dir DIR] [--material-dir DIR] [--level-figure FILE.png]
 // --set changes a setting after each preset is applied, to try a change before making
-// it; each --try is one more row of the same presets with its own changes.
+// it; each --try is one more row of the same presets with its own changes. --plot-dir
+// draws each preset's render at -3 dBFS; --material-dir writes the material it heard;
+// --level-figure draws "Vocal De-esser" (with the --set changes) over a rising hiss,
+// which shows how far the band moves for each level.
 // The exit status is 1 when a preset misses a target, 2 when the evaluation cannot run.
+
+namespace
+{
+juce::Result drawLevelFigure (const juce::File& file, const PresetEvaluation::Settings& settings)
+{
+    const auto folder = juce::File::createTempFile ("orvo-level");
+    folder.createDirectory();
+    const auto input = folder.getChildFile ("hiss rising from -40 to 0 dBFS.wav");
+    auto result = TestMaterial::writeWav (input, TestMaterial::levelRamp())
+                      ? juce::Result::ok()
+                      : juce::Result::fail ("cannot write the rising hiss");
+
+    if (result.wasOk())
+    {
+        DynamicEqAudioProcessor processor;
+        OfflineRenderer renderer (processor);
+        result = renderer.applyPreset ("Vocal De-esser");
+
+        if (result.wasOk())
+        {
+            renderer.applySettings (settings);
+            RenderOptions options;
+            options.input = input;
+            options.output = folder.getChildFile ("Vocal De-esser.wav");
+            options.plot = file;
+            options.plotWidth = 1200;
+            options.plotHeight = 675;
+            OfflineRenderer::Summary summary;
+            result = renderer.render (options, summary);
+        }
+    }
+
+    folder.deleteRecursively();
+    return result;
+}
+} // namespace
 
 int main (int argc, char* argv[])
 {
     juce::String only;
-    juce::File plotDirectory;
+    juce::File plotDirectory, materialDirectory, levelFigure;
     PresetEvaluation::Settings settings;
     std::vector<std::pair<juce::String, PresetEvaluation::Settings>> trials;
 
@@ -22,7 +63,8 @@ int main (int argc, char* argv[])
     {
         const juce::String argument (argv[i]);
 
-        if ((argument == "--preset" || argument == "--plot-dir" || argument == "--set" || argument == "--try")
+        if ((argument == "--preset" || argument == "--plot-dir" || argument == "--material-dir" || argument == "--set"
+             || argument == "--try" || argument == "--level-figure")
             && i + 1 < argc)
         {
             const juce::String value (argv[++i]);
@@ -32,6 +74,10 @@ int main (int argc, char* argv[])
                 only = value;
             else if (argument == "--plot-dir")
                 plotDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (argument == "--material-dir")
+                materialDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (argument == "--level-figure")
+                levelFigure = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else
             {
                 PresetEvaluation::Settings parsed;
@@ -62,13 +108,27 @@ int main (int argc, char* argv[])
         }
     }
 
-    if (plotDirectory != juce::File() && ! plotDirectory.createDirectory())
+    for (const auto& folder : { plotDirectory, materialDirectory })
     {
-        std::cerr << "orvo-evaluate: cannot create " << plotDirectory.getFullPathName() << std::endl;
-        return 2;
+        if (folder != juce::File() && ! folder.createDirectory())
+        {
+            std::cerr << "orvo-evaluate: cannot create " << folder.getFullPathName() << std::endl;
+            return 2;
+        }
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (levelFigure != juce::File())
+    {
+        if (const auto drawn = drawLevelFigure (levelFigure, settings); drawn.failed())
+        {
+            std::cerr << "orvo-evaluate: " << drawn.getErrorMessage() << std::endl;
+            return 2;
+        }
+
+        return 0;
+    }
     std::map<TestMaterial::Kind, TestMaterial> materials;
     bool anyMissed = false, anyEvaluated = false;
 
@@ -89,15 +149,21 @@ int main (int argc, char* argv[])
                 return 2;
             }
 
-            // What the presets hear, at -3 dBFS, beside their plots.
-            if (plotDirectory != juce::File())
+            // What the presets hear, at -3 dBFS, to listen to.
+            if (materialDirectory != juce::File())
             {
                 const auto loud = material.atPeak (PresetIntent::loudLevel);
                 const auto stem = material.name.replace (",", "").replaceCharacter (' ', '-');
-                TestMaterial::writeWav (plotDirectory.getChildFile (stem + ".wav"), loud.audio);
 
-                if (loud.sidechain.getNumSamples() > 0)
-                    TestMaterial::writeWav (plotDirectory.getChildFile (stem + "-sidechain.wav"), loud.sidechain);
+                if (! TestMaterial::writeWav (materialDirectory.getChildFile (stem + ".wav"), loud.audio)
+                    || (loud.sidechain.getNumSamples() > 0
+                        && ! TestMaterial::writeWav (materialDirectory.getChildFile (stem + "-sidechain.wav"),
+                                                     loud.sidechain)))
+                {
+                    std::cerr << "orvo-evaluate: cannot write the material into " << materialDirectory.getFullPathName()
+                              << std::endl;
+                    return 2;
+                }
             }
         }
 

@@ -6,6 +6,14 @@
 
 namespace
 {
+struct TemporaryFolder
+{
+    TemporaryFolder() { path.createDirectory(); }
+    ~TemporaryFolder() { path.deleteRecursively(); }
+
+    const juce::File path = juce::File::createTempFile ("orvo-evaluate");
+};
+
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio)
 {
     juce::WavAudioFormat wav;
@@ -98,12 +106,16 @@ PresetEvaluation::Figures PresetEvaluation::figuresOf (const PresetIntent& inten
 juce::Result PresetEvaluation::measure (const PresetIntent& intent, const TestMaterial& material, Figures& figures,
                                         const Settings& settings, const juce::File& plot)
 {
-    const juce::TemporaryFile inputFile (".wav"), sidechainFile (".wav"), outputFile (".wav");
+    // Files named after the material and the preset, which a plot's title shows.
+    const TemporaryFolder folder;
+    const auto inputFile = folder.path.getChildFile (material.name + ".wav");
+    const auto sidechainFile = folder.path.getChildFile (material.name + " (sidechain).wav");
+    const auto outputFile = folder.path.getChildFile (intent.preset + ".wav");
     const auto keyed = material.sidechain.getNumSamples() > 0;
 
-    if (! TestMaterial::writeWav (inputFile.getFile(), material.audio)
-        || (keyed && ! TestMaterial::writeWav (sidechainFile.getFile(), material.sidechain)))
-        return juce::Result::fail ("cannot write the material of \"" + intent.preset + "\" to a temporary file");
+    if (! folder.path.isDirectory() || ! TestMaterial::writeWav (inputFile, material.audio)
+        || (keyed && ! TestMaterial::writeWav (sidechainFile, material.sidechain)))
+        return juce::Result::fail ("cannot write the material of \"" + intent.preset + "\" to a temporary folder");
 
     DynamicEqAudioProcessor processor;
     OfflineRenderer renderer (processor);
@@ -114,11 +126,13 @@ juce::Result PresetEvaluation::measure (const PresetIntent& intent, const TestMa
     renderer.applySettings (settings);
 
     RenderOptions options;
-    options.input = inputFile.getFile();
-    options.output = outputFile.getFile();
-    options.sidechain = keyed ? sidechainFile.getFile() : juce::File();
+    options.input = inputFile;
+    options.output = outputFile;
+    options.sidechain = keyed ? sidechainFile : juce::File();
     options.bitDepth = 32;
     options.plot = plot;
+    options.plotWidth = 1200;
+    options.plotHeight = 675;
 
     OfflineRenderer::Summary summary;
 
@@ -127,7 +141,7 @@ juce::Result PresetEvaluation::measure (const PresetIntent& intent, const TestMa
 
     juce::AudioBuffer<float> output;
 
-    if (! readWav (outputFile.getFile(), output))
+    if (! readWav (outputFile, output))
         return juce::Result::fail ("cannot read the render of \"" + intent.preset + "\" back");
 
     figures = figuresOf (intent, material, output, processor.parameters.getRawParameterValue ("output")->load());

@@ -78,7 +78,7 @@ const std::vector<PresetIntent>& PresetIntent::factoryIntents()
         add ("Bass Resonance Control", Kind::bass, "boom", {}, "the boomy note", band (100.0, 150.0), -3.0, -1.5)
             ->collateral
             = band (300.0, 2000.0);
-        add ("Mix Mud Sweep", Kind::mix, "dense", {}, "the dense half", band (150.0, 350.0, View::mid), -1.5, -0.75)
+        add ("Mix Mud Sweep", Kind::mix, "dense", {}, "the dense half", band (150.0, 350.0, View::mid), -1.5, -0.7)
             ->collateral
             = band (1000.0, 8000.0, View::mid);
         {

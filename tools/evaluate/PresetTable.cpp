@@ -10,40 +10,41 @@ juce::String decibels (double value)
                                 + juce::String (std::abs (rounded), 1);
 }
 
-juce::String figures (const PresetIntent& intent, const PresetEvaluation::Figures& f)
+/** moments / elsewhere / untouched, the last one only where the intent names a band. */
+juce::String figures (const PresetEvaluation::Figures& f)
 {
-    return decibels (f.action) + " | " + decibels (f.rest) + " | "
-           + (f.collateral ? decibels (*f.collateral) + " (" + intent.collateral->describe() + ")"
-                           : juce::String ("-"));
+    return decibels (f.action) + " / " + decibels (f.rest) + (f.collateral ? " / " + decibels (*f.collateral) : "");
 }
 
 juce::String target (double value)
 {
-    return (value < 0.0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 "))
-                        : juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa5 +")))
-           + juce::String (std::abs (value), 1).replace ("-", "");
+    // A cut is met at or below its figure, a lift at or above it.
+    return juce::String (juce::CharPointer_UTF8 (value < 0.0 ? "\xe2\x89\xa4 " : "\xe2\x89\xa5 ")) + decibels (value);
 }
 } // namespace
 
 juce::String PresetTable::header()
 {
-    return "| Preset | Material | Moments | Band | -3 dBFS: moments | elsewhere | untouched | -12 dBFS: moments | "
-           "elsewhere | untouched | Targets | Met |\n"
-           "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    return "| Preset | Material: moments | Band (untouched) | " + minus + "3 dBFS | " + minus
+           + "12 dBFS | Targets | Met |\n"
+             "|---|---|---|---|---|---|---|\n";
 }
 
 juce::String PresetTable::format (const Row& row)
 {
     const auto& intent = *row.intent;
-    const auto targets = target (intent.action) + " / " + target (intent.quietAction) + " dB; elsewhere "
-                         + juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 "))
+    const juce::String atMost (juce::CharPointer_UTF8 ("\xe2\x89\xa4 ")),
+        plusMinus (juce::CharPointer_UTF8 ("\xc2\xb1")), minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    const auto targets = target (intent.action) + " / " + target (intent.quietAction) + "; elsewhere " + atMost
                          + juce::String (juce::roundToInt (intent.restShare * 100.0)) + " %"
-                         + (intent.collateral ? "; untouched " + juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa4 "))
-                                                    + juce::String (intent.collateralLimit, 1) + " dB"
+                         + (intent.restAtQuietLevel ? juce::String() : " at " + minus + "3 dBFS")
+                         + (intent.collateral ? "; untouched " + plusMinus + juce::String (intent.collateralLimit, 1)
                                               : juce::String());
 
-    return "| " + intent.preset + " | " + TestMaterial::getName (intent.material) + " | " + intent.momentsText + " | "
-           + intent.focus.describe() + (intent.rest ? ", elsewhere " + intent.rest->describe() : juce::String()) + " | "
-           + figures (intent, row.outcome.loud) + " | " + figures (intent, row.outcome.quiet) + " | " + targets + " | "
+    return "| " + intent.preset + " | " + TestMaterial::getName (intent.material) + ": " + intent.momentsText + " | "
+           + intent.focus.describe() + (intent.rest ? ", elsewhere " + intent.rest->describe() : juce::String())
+           + (intent.collateral ? " (" + intent.collateral->describe() + ")" : juce::String()) + " | "
+           + figures (row.outcome.loud) + " | " + figures (row.outcome.quiet) + " | " + targets + " | "
            + (row.outcome.missed.isEmpty() ? "yes" : "no") + " |\n";
 }

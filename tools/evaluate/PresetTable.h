@@ -2,7 +2,8 @@
 
 #include "PresetEvaluation.h"
 
-/** The evaluation of every factory preset as a Markdown table, one row a preset. */
+/** The evaluation of every factory preset as a Markdown table, one row a preset, each
+    level's figures as "moments / elsewhere / untouched" in dB. */
 struct PresetTable
 {
     struct Row

@@ -162,41 +162,30 @@ struct Voices
         return hit;
     }
 
-    juce::AudioBuffer<float> hat()
+    /** Stereo noise above a frequency, different in each channel, with a short rise
+        and an exponential decay: hats and crashes. */
+    juce::AudioBuffer<float> wideNoise (double seconds, double above, double decay)
     {
-        juce::AudioBuffer<float> hit (2, samples (0.08));
+        juce::AudioBuffer<float> hit (2, samples (seconds));
         FilterBand left, right;
-        left.configure (FilterType::highPass, rate, 7000.0, 0.7, 0.0);
-        right.configure (FilterType::highPass, rate, 7000.0, 0.7, 0.0);
-
-        for (int i = 0; i < hit.getNumSamples(); ++i)
-        {
-            const auto envelope = std::exp (-(i / rate) / 0.02);
-            hit.setSample (0, i, (float) (left.processSample (noise()) * envelope));
-            hit.setSample (1, i, (float) (right.processSample (noise()) * envelope));
-        }
-
-        return hit;
-    }
-
-    /** A crash: a long, bright, wide wash. */
-    juce::AudioBuffer<float> crash()
-    {
-        juce::AudioBuffer<float> hit (2, samples (2.0));
-        FilterBand left, right;
-        left.configure (FilterType::highPass, rate, 4000.0, 0.7, 0.0);
-        right.configure (FilterType::highPass, rate, 4000.0, 0.7, 0.0);
+        left.configure (FilterType::highPass, rate, above, 0.7, 0.0);
+        right.configure (FilterType::highPass, rate, above, 0.7, 0.0);
 
         for (int i = 0; i < hit.getNumSamples(); ++i)
         {
             const auto t = i / rate;
-            const auto envelope = std::min (1.0, t / 0.004) * std::exp (-t / 0.6);
+            const auto envelope = std::min (1.0, t / 0.004) * std::exp (-t / decay);
             hit.setSample (0, i, (float) (left.processSample (noise()) * envelope));
             hit.setSample (1, i, (float) (right.processSample (noise()) * envelope));
         }
 
         return hit;
     }
+
+    juce::AudioBuffer<float> hat() { return wideNoise (0.08, 7000.0, 0.02); }
+
+    /** A crash: a long, bright, wide wash. */
+    juce::AudioBuffer<float> crash() { return wideNoise (2.0, 4000.0, 0.6); }
 
     /** A bass note: harmonics falling off at 1/k^brightness, with a pluck envelope. The
         fundamental can be lifted, as a room mode lifts one note. */
@@ -478,6 +467,28 @@ juce::Result TestMaterial::create (Kind kind, TestMaterial& material)
         normalise (material.sidechain, 1.0f);
 
     return juce::Result::ok();
+}
+
+juce::AudioBuffer<float> TestMaterial::levelRamp()
+{
+    juce::AudioBuffer<float> ramp (1, samples (20.0));
+    FilterBand hiss;
+    hiss.configure (FilterType::bandPass, rate, 7000.0, 1.5, 0.0);
+    Voices voices;
+
+    for (int i = 0; i < ramp.getNumSamples(); ++i)
+        ramp.setSample (0, i, (float) hiss.processSample (voices.noise()));
+
+    // Each second normalised to its own peak on the way up.
+    for (int second = 0; second < 20; ++second)
+    {
+        const auto start = samples (second), length = samples (1.0);
+        const auto peak = ramp.getMagnitude (start, length);
+        ramp.applyGainRamp (start, length, juce::Decibels::decibelsToGain (-40.0f + 2.0f * (float) second) / peak,
+                            juce::Decibels::decibelsToGain (-38.0f + 2.0f * (float) second) / peak);
+    }
+
+    return ramp;
 }
 
 bool TestMaterial::writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)

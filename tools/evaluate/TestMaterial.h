@@ -42,6 +42,11 @@ struct TestMaterial
 
     static juce::String getName (Kind kind);
 
+    /** Twenty seconds of hiss around 7 kHz whose peak rises steadily from -40 to 0 dBFS:
+        played through a preset, the band's movement over time is its movement against
+        the level. */
+    static juce::AudioBuffer<float> levelRamp();
+
     /** Writes audio as a 32-bit float WAV file at the material's rate. */
     static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio);
 };
