@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Proves the release packages where users are: each in a minimal Debian 12 root made by
+# mmdebstrap from Debian's archive, with none of Orvo's build dependencies.
+#   - the .deb, installed with apt-get, which resolves its runtime dependencies;
+#   - the tarball's install.sh --user, in a second root.
+# In each: every program and plug-in finds its libraries, orvo-render renders the demo
+# through a factory preset, lv2ls lists the plug-in, jalv runs it on a JACK dummy
+# backend, the Standalone opens its window under Xvfb (a screenshot is kept), and the
+# removal (dpkg -r, install.sh --uninstall) leaves none of its files and the user's own
+# presets where they were. Needs root.
+#   verify-in-clean-root.sh ORVO.deb ORVO.tar.gz
+set -euo pipefail
+
+deb="$(realpath "$1")"
+tgz="$(realpath "$2")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root_dir="$(cd "$here/.." && pwd)"
+out="$(dirname "$deb")/verify"
+work="$(mktemp -d)"
+mounted=()
+
+cleanup()
+{
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+say() { printf '== %s\n' "$*"; }
+fail() { echo "verify-in-clean-root: $*" >&2; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || fail "needs root (mmdebstrap and chroot)"
+mkdir -p "$out"
+
+# The demo signal, made here: the clean root has nothing to make one with.
+demo="$work/demo.wav"
+"$root_dir/build-package/tools/demo/orvo-demo" make "$demo" >/dev/null
+
+# One minimal root, made once and copied for each check.
+say "making a minimal Debian 12 root"
+mmdebstrap --quiet --variant=minbase --skip=cleanup/apt/lists bookworm "$work/base.tar"
+
+# run ROOT COMMAND...: runs a shell command line in the root, as root, with a private HOME.
+run() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/root/.local/bin:/usr/local/bin:/usr/bin:/bin \
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive /bin/bash -c "$2"; }
+
+# new_root NAME: unpacks the minimal root as $work/NAME and sets $root to it.
+new_root()
+{
+    root="$work/$1"
+    mkdir -p "$root"
+    tar -xf "$work/base.tar" -C "$root"
+
+    for fs in proc sys dev dev/pts; do
+        mount --bind "/$fs" "$root/$fs"
+        mounted+=("$root/$fs")
+    done
+
+    mount -t tmpfs tmpfs "$root/dev/shm" 2>/dev/null && mounted+=("$root/dev/shm") || true
+    cp "$demo" "$root/tmp/demo.wav"
+    cp "$root_dir/tests/host/jalv-check.sh" "$root/tmp/jalv-check.sh"
+}
+
+# The checks that hold for both ways in: where the plug-ins are and the programs, by PATH.
+use_orvo()
+{
+    local root="$1" lv2="$2" label="$3"
+
+    say "$label: every binary finds its libraries"
+    run "$root" "for f in \$(command -v orvo orvo-render) $lv2/Orvo.lv2/libOrvo.so; do ldd \$f; done" >"$work/ldd.txt"
+    ! grep -q 'not found' "$work/ldd.txt" || { grep 'not found' "$work/ldd.txt"; fail "$label: missing libraries"; }
+
+    say "$label: orvo-render through a factory preset"
+    run "$root" "orvo-render /tmp/demo.wav /tmp/out.wav --preset 'Vocal De-esser' --json /tmp/render.json"
+    grep -q '"error": null' "$root/tmp/render.json" || fail "$label: the render failed"
+    sed -n 's/.*"sibilance_change_db": \([-0-9.]*\).*/  sibilance band change: \1 dB/p' "$root/tmp/render.json"
+
+    say "$label: the test tools (not Orvo's dependencies)"
+    run "$root" "apt-get install -y -qq --no-install-recommends lilv-utils jalv jackd2 procps xvfb x11-utils x11-apps netpbm >/dev/null"
+
+    say "$label: lv2ls lists the plug-in"
+    run "$root" "LV2_PATH=$lv2 lv2ls" | grep -qx 'https://kolbrith.com/plugins/orvo' || fail "$label: lv2ls does not list Orvo"
+
+    say "$label: jalv runs it on a JACK dummy backend"
+    run "$root" "bash /tmp/jalv-check.sh $lv2/Orvo.lv2" || fail "$label: jalv could not run Orvo"
+
+    say "$label: the Standalone opens its window"
+    run "$root" '
+        Xvfb :7 -noreset -screen 0 1024x768x24 >/tmp/xvfb.log 2>&1 &
+        for _ in $(seq 50); do xprop -display :7 -root >/dev/null 2>&1 && break; sleep 0.1; done
+        # A bare server has no window manager atoms, which JUCE asks for only if they exist.
+        for atom in WM_CHANGE_STATE WM_DELETE_WINDOW WM_PROTOCOLS WM_STATE WM_TAKE_FOCUS XdndAware \
+                    _MOTIF_WM_HINTS _NET_ACTIVE_WINDOW _NET_FRAME_EXTENTS _NET_WM_ICON _NET_WM_PID _NET_WM_PING \
+                    _NET_WM_STATE _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_WM_STATE_HIDDEN \
+                    _NET_WM_STATE_MAXIMIZED_HORZ _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_SKIP_TASKBAR \
+                    _NET_WM_USER_TIME _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_DIALOG \
+                    _NET_WORKAREA _WIN_HINTS; do
+            xprop -display :7 -root -f "$atom" 8s -set "$atom" x
+        done
+        server=$!
+        DISPLAY=:7 orvo >/tmp/orvo.log 2>&1 &
+        app=$!
+        sleep 8
+        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/standalone.png
+        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | ppmhist -noheader >/tmp/colours.txt
+        kill $app $server 2>/dev/null; wait 2>/dev/null; true'
+    cp "$root/tmp/standalone.png" "$out/standalone-$label.png"
+
+    # The Default theme's background and panels fill most of a 600 x 630 window.
+    local themed
+    themed="$(awk '($1 == 23 && $2 == 27 && $3 == 31) || ($1 == 50 && $2 == 54 && $3 == 58) { n += $5 } END { print n + 0 }' \
+        "$root/tmp/colours.txt")"
+    [ "$themed" -gt 100000 ] || fail "$label: the Standalone drew no editor ($themed themed pixels)"
+    echo "  $themed pixels in the editor's colours; screenshot $out/standalone-$label.png"
+}
+
+# --- the .deb ---------------------------------------------------------------------
+new_root deb
+cp "$deb" "$root/tmp/"
+say "deb: apt-get install resolves the runtime dependencies"
+run "$root" "apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb") >/dev/null"
+run "$root" "dpkg -L orvo" >"$work/deb-files.txt"
+
+# What JUCE opens at run time, and ldd cannot show, came with the package's dependencies.
+for library in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrender.so.1 libXrandr.so.2; do
+    run "$root" "ldconfig -p" | grep -q "$library" || fail "deb: $library, which the editor opens, is not installed"
+done
+
+use_orvo "$root" /usr/lib/lv2 deb
+
+say "deb: dpkg -r leaves none of its files, and the user's presets"
+mkdir -p "$root/root/.config/Audio/Presets/Kolbrith/Orvo"
+echo '<orvo version="1.5.4"/>' >"$root/root/.config/Audio/Presets/Kolbrith/Orvo/Mine.vpre"
+run "$root" "dpkg -r orvo >/dev/null"
+left=0
+while IFS= read -r path; do
+    [ -e "$root$path" ] || continue
+    [ -d "$root$path" ] && [ -n "$(ls -A "$root$path")" ] && continue # shared with other packages
+    echo "  left behind: $path"
+    left=$((left + 1))
+done <"$work/deb-files.txt"
+[ "$left" -eq 0 ] || fail "deb: $left files left after dpkg -r"
+[ -f "$root/root/.config/Audio/Presets/Kolbrith/Orvo/Mine.vpre" ] || fail "deb: the user's preset went with the package"
+
+# --- the tarball ------------------------------------------------------------------
+new_root tarball
+cp "$tgz" "$root/tmp/"
+say "tarball: its libraries, as the .deb declares them, then install.sh --user"
+depends="$(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g')"
+run "$root" "apt-get install -y -qq --no-install-recommends $depends >/dev/null"
+run "$root" "cd /tmp && tar -xzf $(basename "$tgz") && cd orvo-*-linux-x86_64 && ./install.sh --user"
+
+use_orvo "$root" /root/.lv2 tarball
+
+say "tarball: install.sh --uninstall leaves none of its files"
+cp "$root/root/.local/share/orvo/installed-files" "$work/tgz-files.txt"
+run "$root" "cd /tmp/orvo-*-linux-x86_64 && ./install.sh --uninstall --user"
+while IFS= read -r path; do
+    [ ! -e "$root$path" ] || fail "tarball: $path left after install.sh --uninstall"
+done <"$work/tgz-files.txt"
+
+say "both packages install, work and leave cleanly"
