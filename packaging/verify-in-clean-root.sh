@@ -41,7 +41,7 @@ say "making a minimal Debian 12 root"
 mmdebstrap --quiet --variant=minbase --skip=cleanup/apt/lists bookworm "$work/base.tar"
 
 # run ROOT COMMAND...: runs a shell command line in the root, as root, with a private HOME.
-run() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/root/.local/bin:/usr/local/bin:/usr/bin:/bin \
+run() { chroot "$1" /usr/bin/env -i HOME=/root PATH=/root/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive /bin/bash -c "$2"; }
 
 # new_root NAME: unpacks the minimal root as $work/NAME and sets $root to it.
@@ -102,7 +102,7 @@ use_orvo()
         app=$!
         sleep 8
         xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/standalone.png
-        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | ppmhist -noheader >/tmp/colours.txt
+        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 | ppmhist -noheader >/tmp/colours.txt
         kill $app $server 2>/dev/null; wait 2>/dev/null; true'
     cp "$root/tmp/standalone.png" "$out/standalone-$label.png"
 
@@ -110,7 +110,11 @@ use_orvo()
     local themed
     themed="$(awk '($1 == 23 && $2 == 27 && $3 == 31) || ($1 == 50 && $2 == 54 && $3 == 58) { n += $5 } END { print n + 0 }' \
         "$root/tmp/colours.txt")"
-    [ "$themed" -gt 100000 ] || fail "$label: the Standalone drew no editor ($themed themed pixels)"
+    if [ "$themed" -le 100000 ]; then
+        for log in xvfb.log orvo.log; do echo "--- $log"; cat "$root/tmp/$log"; done
+        echo "--- the screen's commonest colours"; sort -k5 -n -r "$root/tmp/colours.txt" | head -5
+        fail "$label: the Standalone drew no editor ($themed themed pixels)"
+    fi
     echo "  $themed pixels in the editor's colours; screenshot $out/standalone-$label.png"
 }
 
@@ -135,7 +139,8 @@ run "$root" "dpkg -r orvo >/dev/null"
 left=0
 while IFS= read -r path; do
     [ -e "$root$path" ] || continue
-    [ -d "$root$path" ] && [ -n "$(ls -A "$root$path")" ] && continue # shared with other packages
+    # A folder other packages own too (the test tools bring the icon theme) stays.
+    [ -d "$root$path" ] && run "$root" "dpkg -S '$path'" >/dev/null 2>&1 && continue
     echo "  left behind: $path"
     left=$((left + 1))
 done <"$work/deb-files.txt"
