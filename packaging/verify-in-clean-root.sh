@@ -32,9 +32,10 @@ fail() { echo "verify-in-clean-root: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "needs root (mmdebstrap and chroot)"
 mkdir -p "$out"
 
-# The demo signal, made here: the clean root has nothing to make one with.
+# The demo signal, made here by the package build's orvo-demo: the clean root has
+# nothing to make one with.
 demo="$work/demo.wav"
-"$root_dir/build-package/tools/demo/orvo-demo" make "$demo" >/dev/null
+"${ORVO_DEMO:-$root_dir/build-package/tools/demo/orvo-demo}" make "$demo" >/dev/null
 
 # One minimal root, made once and copied for each check.
 say "making a minimal Debian 12 root"
@@ -58,7 +59,7 @@ new_root()
 
     mount -t tmpfs tmpfs "$root/dev/shm" 2>/dev/null && mounted+=("$root/dev/shm") || true
     cp "$demo" "$root/tmp/demo.wav"
-    cp "$root_dir/tests/host/jalv-check.sh" "$root/tmp/jalv-check.sh"
+    cp "$root_dir"/tests/host/{jalv-check.sh,private-jack.sh,x-window-manager-atoms.sh} "$root/tmp/"
 }
 
 # The checks that hold for both ways in: where the plug-ins are and the programs, by PATH.
@@ -86,34 +87,28 @@ use_orvo()
 
     say "$label: the Standalone opens its window"
     run "$root" '
+        . /tmp/x-window-manager-atoms.sh
+        export DISPLAY=:7
         Xvfb :7 -noreset -screen 0 1024x768x24 >/tmp/xvfb.log 2>&1 &
-        for _ in $(seq 50); do xprop -display :7 -root >/dev/null 2>&1 && break; sleep 0.1; done
-        # A bare server has no window manager atoms, which JUCE asks for only if they exist.
-        for atom in WM_CHANGE_STATE WM_DELETE_WINDOW WM_PROTOCOLS WM_STATE WM_TAKE_FOCUS XdndAware \
-                    _MOTIF_WM_HINTS _NET_ACTIVE_WINDOW _NET_FRAME_EXTENTS _NET_WM_ICON _NET_WM_PID _NET_WM_PING \
-                    _NET_WM_STATE _NET_WM_STATE_ABOVE _NET_WM_STATE_FULLSCREEN _NET_WM_STATE_HIDDEN \
-                    _NET_WM_STATE_MAXIMIZED_HORZ _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_SKIP_TASKBAR \
-                    _NET_WM_USER_TIME _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_DIALOG \
-                    _NET_WORKAREA _WIN_HINTS; do
-            xprop -display :7 -root -f "$atom" 8s -set "$atom" x
-        done
         server=$!
-        DISPLAY=:7 orvo >/tmp/orvo.log 2>&1 &
+        for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+        intern_window_manager_atoms
+        orvo >/tmp/orvo.log 2>&1 &
         app=$!
-        sleep 8
-        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/standalone.png
-        xwd -display :7 -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 | ppmhist -noheader >/tmp/colours.txt
+        for _ in $(seq 40); do
+            sleep 0.5
+            [ "$(count_editor_pixels)" -gt 100000 ] && break
+        done
+        count_editor_pixels >/tmp/themed.txt
+        save_screen /tmp/standalone.png
         kill $app $server 2>/dev/null; wait 2>/dev/null; true'
     cp "$root/tmp/standalone.png" "$out/standalone-$label.png"
 
-    # The Default theme's background and panels fill most of a 600 x 630 window.
     local themed
-    themed="$(awk '($1 == 23 && $2 == 27 && $3 == 31) || ($1 == 50 && $2 == 54 && $3 == 58) { n += $5 } END { print n + 0 }' \
-        "$root/tmp/colours.txt")"
+    themed="$(cat "$root/tmp/themed.txt")"
     if [ "$themed" -le 100000 ]; then
         for log in xvfb.log orvo.log; do echo "--- $log"; cat "$root/tmp/$log"; done
-        echo "--- the screen's commonest colours"; sort -k5 -n -r "$root/tmp/colours.txt" | head -5
-        fail "$label: the Standalone drew no editor ($themed themed pixels)"
+        fail "$label: the Standalone drew no editor ($themed pixels in its colours)"
     fi
     echo "  $themed pixels in the editor's colours; screenshot $out/standalone-$label.png"
 }

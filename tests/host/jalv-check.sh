@@ -6,44 +6,8 @@
 #   jalv-check.sh PATH/TO/Orvo.lv2
 set -uo pipefail
 
-bundle="$1"
-uri="https://kolbrith.com/plugins/orvo"
-work="$(mktemp -d)"
-export JACK_DEFAULT_SERVER="orvo-check-$$"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" LV2_PATH="$work/lv2"
-export ORVO_FACTORY_PRESET_DIR="$work/no-factory-library"
-mkdir -p "$work/lv2"
-ln -s "$bundle" "$work/lv2/Orvo.lv2"
-
-pids=()
-cleanup()
-{
-    exec 3>&- 2>/dev/null
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    sleep 1
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -f /dev/shm/jack_"$JACK_DEFAULT_SERVER"_* /dev/shm/jack_sem.*_"$JACK_DEFAULT_SERVER"_* 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "jalv-check: $*" >&2
-    for log in "$work"/*.log; do echo "--- $(basename "$log")"; cat "$log"; done >&2
-    exit 1
-}
-
-# Servers that died without unregistering stay in JACK's shared registry, and JACK
-# refuses to start more than a few. With no server running at all, it is all stale.
-if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
-    rm -f /dev/shm/jack-shm-registry /dev/shm/jack_orvo-check-* /dev/shm/jack_sem.*_orvo-check-* 2>/dev/null
-fi
-
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not start"
+. "$(dirname "${BASH_SOURCE[0]}")/private-jack.sh"
+start_private_jack "$1"
 
 # jalv runs until its standard input closes.
 mkfifo "$work/stdin"
