@@ -86,7 +86,7 @@ void DynamicEqAudioProcessor::createParameters()
     }
 }
 
-float DynamicEqAudioProcessor::parameterValue (OrvoParameter parameter) const noexcept TESK_NONBLOCKING
+float DynamicEqAudioProcessor::parameterValue (OrvoParameter parameter) const noexcept REALTIME_NONBLOCKING
 {
     return parameterValues[(size_t) parameter]->load (std::memory_order_relaxed);
 }
@@ -132,7 +132,7 @@ void DynamicEqAudioProcessor::prepareToPlay (double sampleRate, int)
 void DynamicEqAudioProcessor::releaseResources() {}
 
 //==============================================================================
-void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID, float value) TESK_NONBLOCKING
+void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID, float value) REALTIME_NONBLOCKING
 {
     using P = OrvoParameter;
 
@@ -195,7 +195,7 @@ void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID,
     }
 }
 
-void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value) noexcept TESK_NONBLOCKING
+void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value) noexcept REALTIME_NONBLOCKING
 {
     displayBand.setSetting (setting, value);
 
@@ -207,7 +207,7 @@ void DynamicEqAudioProcessor::applyBandSetting (BandSetting setting, float value
     }
 }
 
-void DynamicEqAudioProcessor::resyncBands() noexcept TESK_NONBLOCKING
+void DynamicEqAudioProcessor::resyncBands() noexcept REALTIME_NONBLOCKING
 {
     for (auto* band : { &liveBand, &rightBand })
     {
@@ -219,7 +219,8 @@ void DynamicEqAudioProcessor::resyncBands() noexcept TESK_NONBLOCKING
 
 //==============================================================================
 forcedinline double DynamicEqAudioProcessor::detectorAt (const float* left, const float* right, const float* sidechain,
-                                                         int i, const BlockSettings& settings) noexcept TESK_NONBLOCKING
+                                                         int i,
+                                                         const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
 {
     float x = 0.0f;
 
@@ -242,7 +243,7 @@ forcedinline double DynamicEqAudioProcessor::detectorAt (const float* left, cons
 }
 
 forcedinline float DynamicEqAudioProcessor::modulatedValue (EnvelopeFollower& follower, double detectorLevel,
-                                                            const BlockSettings& settings) noexcept TESK_NONBLOCKING
+                                                            const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
 {
     const auto level = follower.process (detectorLevel);
     return settings.range.map (ModulationMapping::shapeEnvelope (level, settings.inverse));
@@ -250,7 +251,7 @@ forcedinline float DynamicEqAudioProcessor::modulatedValue (EnvelopeFollower& fo
 
 template <DynamicEqAudioProcessor::Routing routing, typename Memory>
 forcedinline void DynamicEqAudioProcessor::filterSample (float* left, float* right, int i, Memory& memory,
-                                                         float gain) noexcept TESK_NONBLOCKING
+                                                         float gain) noexcept REALTIME_NONBLOCKING
 {
     if constexpr (routing == Routing::all)
     {
@@ -285,7 +286,7 @@ forcedinline void DynamicEqAudioProcessor::filterSample (float* left, float* rig
 
 template <DynamicEqAudioProcessor::Routing routing, BandSetting destination>
 void DynamicEqAudioProcessor::processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                                                const BlockSettings& blockSettings) noexcept TESK_NONBLOCKING
+                                                const BlockSettings& blockSettings) noexcept REALTIME_NONBLOCKING
 {
     // Copies held for the block: the compiler cannot tell that the samples written
     // through left and right leave the originals alone, and would reload them every sample.
@@ -358,7 +359,7 @@ void DynamicEqAudioProcessor::processModulated (float* left, float* right, const
 
 template <DynamicEqAudioProcessor::Routing routing>
 void DynamicEqAudioProcessor::processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                                                const BlockSettings& settings) noexcept TESK_NONBLOCKING
+                                                const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
 {
     switch (static_cast<BandSetting> (destination))
     {
@@ -376,7 +377,7 @@ void DynamicEqAudioProcessor::processModulated (float* left, float* right, const
 }
 
 void DynamicEqAudioProcessor::processPreview (float* left, float* right, const float* sidechain, int numSamples,
-                                              float makeupGain) noexcept TESK_NONBLOCKING
+                                              float makeupGain) noexcept REALTIME_NONBLOCKING
 {
     const auto fromSidechain = sidechainOn && sidechain != nullptr;
 
@@ -393,7 +394,8 @@ void DynamicEqAudioProcessor::processPreview (float* left, float* right, const f
     }
 }
 
-void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) TESK_NONBLOCKING
+void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer,
+                                                 juce::MidiBuffer&) REALTIME_NONBLOCKING
 {
     using P = OrvoParameter;
 
@@ -475,7 +477,7 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
 }
 
 juce::AudioBuffer<float> DynamicEqAudioProcessor::inputBusView (juce::AudioBuffer<float>& buffer,
-                                                                int busIndex) const TESK_NONBLOCKING
+                                                                int busIndex) const REALTIME_NONBLOCKING
 {
     // JUCE's getBusBuffer trusts the buffer to hold every channel of the layout; a host
     // that hands over fewer would have it point past the buffer. Only what is there.

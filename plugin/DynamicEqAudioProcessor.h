@@ -27,8 +27,8 @@ public:
     void releaseResources() override;
 
     /** Reconfigures the bands or the modulator; called with processLock held. */
-    void parameterChanged (const juce::String& parameterID, float value) TESK_NONBLOCKING override;
-    void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING override;
+    void parameterChanged (const juce::String& parameterID, float value) REALTIME_NONBLOCKING override;
+    void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) REALTIME_NONBLOCKING override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
@@ -133,39 +133,39 @@ private:
         block are made once, and the band memories stay in registers. */
     template <Routing routing, BandSetting destination>
     void processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                           const BlockSettings& settings) noexcept TESK_NONBLOCKING;
+                           const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
 
     template <Routing routing>
     void processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                           const BlockSettings& settings) noexcept TESK_NONBLOCKING;
+                           const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
 
     /** Filters sample i through the live band in the routing, with memories held by the loop. */
     template <Routing routing, typename Memory>
-    void filterSample (float* left, float* right, int i, Memory& memory, float gain) noexcept TESK_NONBLOCKING;
+    void filterSample (float* left, float* right, int i, Memory& memory, float gain) noexcept REALTIME_NONBLOCKING;
 
     /** The level the envelope follows at sample i, from the block's detector source. */
     double detectorAt (const float* left, const float* right, const float* sidechain, int i,
-                       const BlockSettings& settings) noexcept TESK_NONBLOCKING;
+                       const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
 
     /** One envelope step and the modulated setting it gives. */
     float modulatedValue (EnvelopeFollower& follower, double detectorLevel,
-                          const BlockSettings& settings) noexcept TESK_NONBLOCKING;
+                          const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
 
     /** Plays the modulator signal instead of the processed one. */
     void processPreview (float* left, float* right, const float* sidechain, int numSamples,
-                         float makeupGain) noexcept TESK_NONBLOCKING;
+                         float makeupGain) noexcept REALTIME_NONBLOCKING;
 
     /** A frequency, Q or gain change from its parameter. */
-    void applyBandSetting (BandSetting setting, float value) noexcept TESK_NONBLOCKING;
+    void applyBandSetting (BandSetting setting, float value) noexcept REALTIME_NONBLOCKING;
 
     /** Returns the live bands to the display band's settings. */
-    void resyncBands() noexcept TESK_NONBLOCKING;
+    void resyncBands() noexcept REALTIME_NONBLOCKING;
 
-    float parameterValue (OrvoParameter parameter) const noexcept TESK_NONBLOCKING;
+    float parameterValue (OrvoParameter parameter) const noexcept REALTIME_NONBLOCKING;
 
     /** The channels of an input bus that the block's buffer really holds; none when the
         bus is disabled or the buffer stops short of it. */
-    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const TESK_NONBLOCKING;
+    juce::AudioBuffer<float> inputBusView (juce::AudioBuffer<float>& buffer, int busIndex) const REALTIME_NONBLOCKING;
 
     std::array<FilterType, 7> choiceTypes {};
     std::array<std::atomic<float>*, (size_t) OrvoParameter::count> parameterValues {};

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace orvotest
 {
@@ -37,6 +38,24 @@ public:
         file.getParentDirectory().createDirectory();
         file.replaceWithText (content.isNotEmpty() ? content : "<orvo version=\"1.5.4\"/>");
         return file;
+    }
+
+    /** Dates every folder of both libraries an hour back, as a library untouched for a
+        while is: instances then share one scan of it instead of distrusting a folder
+        changed moments before. */
+    void settle() const
+    {
+        namespace fs = std::filesystem;
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours (1);
+
+        for (const auto& top : { factory, userPresets })
+        {
+            std::error_code error;
+            fs::last_write_time (top.getFullPathName().toStdString(), past, error);
+
+            for (const auto& folder : top.findChildFiles (juce::File::findDirectories, true))
+                fs::last_write_time (folder.getFullPathName().toStdString(), past, error);
+        }
     }
 
     juce::File root = juce::File::createTempFile ("orvo-library");

@@ -118,6 +118,11 @@ void TopBar::presetSaved (const Preset&)
     refreshPresetControls();
 }
 
+void TopBar::presetLibraryChanged()
+{
+    refreshPresetControls();
+}
+
 void TopBar::presetLoaded (const Preset&)
 {
     refreshPresetControls();

@@ -36,6 +36,7 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void presetSaved (const Preset& current) override;
+    void presetLibraryChanged() override;
     void presetLoaded (const Preset& current) override;
     void buttonClicked (juce::Button* button) override;
     void timerCallback() override;

@@ -43,6 +43,15 @@ void PresetBrowser::presetSaved (const Preset&)
     selectCurrentRow();
 }
 
+void PresetBrowser::presetLibraryChanged()
+{
+    if (isVisible())
+        tree.showLibrary (presetManager->getPresetTree());
+
+    refreshDisplay();
+    selectCurrentRow();
+}
+
 void PresetBrowser::refreshDisplay()
 {
     display.setPreset (presetManager->getCurrentPreset());

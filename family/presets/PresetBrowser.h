@@ -19,6 +19,7 @@ public:
 
     void presetLoaded (const Preset& current) override;
     void presetSaved (const Preset& current) override;
+    void presetLibraryChanged() override;
 
     void visibilityChanged() override;
     void resized() override;

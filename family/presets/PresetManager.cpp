@@ -7,91 +7,16 @@
 #include "family/processor/PresetUpdater.h"
 #include "family/processor/SafeParsing.h"
 
-#include <filesystem>
-
 namespace kolbrith
 {
 namespace
 {
-const juce::Identifier presetType ("preset");
-const juce::Identifier presetsType ("presets");
 const juce::Identifier nameProperty ("name");
-const juce::Identifier pathProperty ("path");
-const juce::Identifier factoryProperty ("factory");
-const juce::Identifier authorProperty ("author");
-const juce::Identifier descriptionProperty ("description");
-const juce::Identifier categoriesProperty ("categories");
 const juce::Identifier folderNameProperty ("folder_name");
 const juce::Identifier presetIndexProperty ("preset_index");
 
-const juce::String presetExtension (".vpre");
-
-/** Larger files are listed without reading their author, description and categories. */
-constexpr juce::int64 maxDescribedPresetSize = 1 << 20;
-
+/** Larger files are refused as presets. */
 constexpr juce::int64 maxPresetSize = SafeParsing::maxDocumentSize;
-
-std::string canonicalPath (const juce::File& folder)
-{
-    std::error_code error;
-    const auto path = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? folder.getFullPathName().toStdString() : path.string();
-}
-
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
-}
-
-juce::Identifier folderType (const juce::String& folderName)
-{
-    return "f_" + folderName.toLowerCase().replaceCharacter (' ', '_');
-}
-
-bool isPreset (const juce::ValueTree& node)
-{
-    return node.hasType (presetType);
-}
-
-struct LibraryOrder
-{
-    static int compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
-    {
-        const auto aName = a[nameProperty].toString();
-        const auto bName = b[nameProperty].toString();
-
-        if (aName == PresetManager::initialPatchName)
-            return -1;
-
-        if (bName == PresetManager::initialPatchName)
-            return 1;
-
-        if (isPreset (a) && isPreset (b))
-            return aName.compare (bName);
-
-        if (isPreset (a) != isPreset (b))
-            return isPreset (a) ? -1 : 1;
-
-        return a[folderNameProperty].toString().compare (b[folderNameProperty].toString());
-    }
-};
-
-void numberPresets (juce::ValueTree node, int& counter, juce::Array<Preset>& list)
-{
-    for (auto child : node)
-    {
-        if (isPreset (child))
-        {
-            child.setProperty (presetIndexProperty, counter++, nullptr);
-            list.add (PresetManager::presetFromNode (child));
-        }
-        else
-        {
-            numberPresets (child, counter, list);
-        }
-    }
-}
 
 bool writeTextReplacing (const juce::File& target, const juce::String& text)
 {
@@ -143,141 +68,64 @@ PresetManager::PresetManager (KolbrithProcessor& owner, juce::AudioProcessorValu
                                   [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
     };
 
-    loadPresets();
+    library = PresetLibraryCache::get (factoryFolderPath, userFolderPath);
+    factoryPresetsFound = library->hasFactoryPresets();
+    PresetLibraryCache::addClient (*this, factoryFolderPath, userFolderPath);
 
-    const juce::ScopedLock sl (listLock);
+    const auto& presets = library->getPresets();
     currentPreset = presets.isEmpty() ? Preset() : presets.getFirst();
 }
 
-Preset PresetManager::presetFromNode (const juce::ValueTree& node)
+PresetManager::~PresetManager()
 {
-    Preset preset;
-    preset.name = node[nameProperty].toString();
-    preset.index = node[presetIndexProperty];
-    preset.path = node[pathProperty].toString();
-    preset.factory = node[factoryProperty];
-    preset.author = node[authorProperty].toString();
-    preset.description = node[descriptionProperty].toString();
-    preset.categories = Preset::parseCategories (node[categoriesProperty].toString());
-    return preset;
-}
-
-//==============================================================================
-juce::ValueTree PresetManager::scanLibrary (const juce::String& folderPath, const juce::String& folderName)
-{
-    juce::ValueTree folderNode (folderType (folderName));
-    folderNode.setProperty (folderNameProperty, folderName, nullptr);
-
-    const juce::File folder (folderPath);
-
-    if (folderPath.isEmpty() || ! folder.isDirectory())
-        return folderNode;
-
-    const auto isFactory = folderName == "Factory";
-
-    if (folderPath == factoryFolderPath)
-    {
-        juce::ValueTree initialPatch (presetType);
-        initialPatch.setProperty (nameProperty, initialPatchName, nullptr);
-        initialPatch.setProperty (authorProperty, "Kolbrith", nullptr);
-        initialPatch.setProperty (factoryProperty, true, nullptr);
-        initialPatch.setProperty (descriptionProperty, "A blank patch", nullptr);
-        initialPatch.setProperty (categoriesProperty, "Tools", nullptr);
-        folderNode.appendChild (initialPatch, nullptr);
-    }
-
-    LibraryScan scan;
-    scan.isFactory = isFactory;
-    scan.visitedFolders.insert (canonicalPath (folder));
-    scanFolder (folder, folderNode, 0, scan);
-
-    if (isFactory && scan.presetsFound)
-        factoryPresetsFound = true;
-
-    sortFolder (folderNode);
-    return folderNode;
-}
-
-void PresetManager::scanFolder (const juce::File& folder, juce::ValueTree& node, int depth, LibraryScan& scan)
-{
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-    {
-        if (++scan.entriesSeen > LibraryScan::maxEntries)
-            return;
-
-        const auto file = entry.getFile();
-        const auto name = file.getFileName();
-
-        if (file.isDirectory())
-        {
-            // A link back up the library would otherwise be scanned again and again.
-            if (depth >= LibraryScan::maxDepth || ! scan.visitedFolders.insert (canonicalPath (file)).second)
-                continue;
-
-            auto subfolder = node.getChildWithName (folderType (name));
-            const auto isNew = ! subfolder.isValid();
-
-            if (isNew)
-                subfolder = juce::ValueTree (folderType (name));
-
-            scanFolder (file, subfolder, depth + 1, scan);
-
-            // Empty folders are left out.
-            if (subfolder.getNumChildren() > 0)
-            {
-                subfolder.setProperty (folderNameProperty, name, nullptr);
-
-                if (isNew)
-                    node.appendChild (subfolder, nullptr);
-            }
-
-            continue;
-        }
-
-        // Devices and pipes would block the read below.
-        if (! name.endsWith (presetExtension) || ! isRegularFile (file))
-            continue;
-
-        juce::ValueTree presetNode (presetType);
-        presetNode.setProperty (pathProperty, file.getFullPathName(), nullptr);
-        presetNode.setProperty (nameProperty, name.dropLastCharacters (presetExtension.length()), nullptr);
-        presetNode.setProperty (factoryProperty, scan.isFactory, nullptr);
-        scan.presetsFound = true;
-
-        if (file.getSize() <= maxDescribedPresetSize)
-            if (const auto xml = SafeParsing::parseXmlFile (file, maxDescribedPresetSize))
-                for (const auto& attribute : { authorProperty, categoriesProperty, descriptionProperty })
-                    presetNode.setProperty (attribute, xml->getStringAttribute (attribute), nullptr);
-
-        node.appendChild (presetNode, nullptr);
-    }
-}
-
-void PresetManager::sortFolder (juce::ValueTree& folder)
-{
-    LibraryOrder order;
-    folder.sort (order, nullptr, false);
-
-    for (auto child : folder)
-        if (! isPreset (child))
-            sortFolder (child);
+    PresetLibraryCache::removeClient (*this);
+    cancelPendingUpdate();
 }
 
 void PresetManager::loadPresets()
 {
-    juce::ValueTree root (presetsType);
-    root.appendChild (scanLibrary (factoryFolderPath, "Factory"), nullptr);
-    root.appendChild (scanLibrary (userFolderPath, "User"), nullptr);
+    adoptLibrary (PresetLibraryCache::rescan (factoryFolderPath, userFolderPath, this));
+}
 
-    juce::Array<Preset> list;
-    int counter = 0;
-    numberPresets (root, counter, list);
+void PresetManager::presetLibraryReplaced()
+{
+    triggerAsyncUpdate();
+}
 
-    tree = root;
+void PresetManager::handleAsyncUpdate()
+{
+    adoptLibrary (PresetLibraryCache::latest (factoryFolderPath, userFolderPath));
 
+    listeners.call ([] (Listener& l) { l.presetLibraryChanged(); });
+
+    // The program list and the current program's number may both have changed.
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void PresetManager::adoptLibrary (std::shared_ptr<const PresetLibrary> newLibrary)
+{
     const juce::ScopedLock sl (listLock);
-    presets.swapWith (list);
+
+    if (newLibrary->hasFactoryPresets())
+        factoryPresetsFound = true;
+
+    library = std::move (newLibrary);
+
+    // The same file may have a new number now; a file outside the library keeps its record.
+    if (currentPreset.path.isNotEmpty() || isInitialPatch (currentPreset))
+        if (const auto* entry = library->findByPath (currentPreset.path))
+            currentPreset = *entry;
+}
+
+std::shared_ptr<const PresetLibrary> PresetManager::getLibrary() const
+{
+    const juce::ScopedLock sl (listLock);
+    return library;
+}
+
+juce::ValueTree PresetManager::getPresetTree() const
+{
+    return getLibrary()->getTree();
 }
 
 //==============================================================================
@@ -302,6 +150,7 @@ void PresetManager::loadPreset (int index)
     {
         // Without a factory library, index 0 is the first user preset.
         const juce::ScopedLock sl (listLock);
+        const auto& presets = library->getPresets();
         initialPatch = index == 0 && ! presets.isEmpty() && isInitialPatch (presets.getFirst());
     }
 
@@ -309,6 +158,7 @@ void PresetManager::loadPreset (int index)
 
     {
         const juce::ScopedLock sl (listLock);
+        const auto& presets = library->getPresets();
 
         if (index < 0 || index >= presets.size())
             return;
@@ -318,16 +168,10 @@ void PresetManager::loadPreset (int index)
             currentPreset = presets.getFirst();
             xml = std::make_unique<juce::XmlElement> (*initialPatchState);
         }
-        else
+        else if (const auto* entry = library->findByIndex (index))
         {
-            for (const auto& preset : presets)
-            {
-                if (preset.index == index)
-                {
-                    currentPreset = preset;
-                    path = preset.path;
-                }
-            }
+            currentPreset = *entry;
+            path = entry->path;
         }
 
         loaded = currentPreset;
@@ -400,9 +244,8 @@ juce::Result PresetManager::loadPresetFile (const juce::File& file)
     {
         const juce::ScopedLock sl (listLock);
 
-        for (const auto& preset : presets)
-            if (preset.path == file.getFullPathName())
-                libraryIndex = preset.index;
+        if (const auto* entry = library->findByPath (file.getFullPathName()))
+            libraryIndex = entry->index;
     }
 
     if (libraryIndex >= 0)
@@ -429,13 +272,13 @@ Preset PresetManager::getPresetByIndex (int index) const
 {
     {
         const juce::ScopedLock sl (listLock);
+        const auto& presets = library->getPresets();
 
         if (index == 0)
             return presets.isEmpty() ? Preset() : presets.getFirst();
 
-        for (const auto& preset : presets)
-            if (preset.index == index)
-                return preset;
+        if (const auto* entry = library->findByIndex (index))
+            return *entry;
     }
 
     toasts.addToast ("Invalid preset index: " + juce::String (index), ToastLevel::error, true);
@@ -451,23 +294,18 @@ Preset PresetManager::getCurrentPreset() const
 int PresetManager::getNumPresets() const
 {
     const juce::ScopedLock sl (listLock);
-    return presets.size();
+    return library->getPresets().size();
 }
 
 void PresetManager::setCurrentPresetFromPath (const juce::String& path)
 {
     const juce::ScopedLock sl (listLock);
+    const auto& presets = library->getPresets();
 
-    for (const auto& preset : presets)
-    {
-        if (preset.path == path)
-        {
-            currentPreset = preset;
-            return;
-        }
-    }
-
-    currentPreset = presets.isEmpty() ? Preset() : presets.getFirst();
+    if (const auto* entry = library->findByPath (path))
+        currentPreset = *entry;
+    else
+        currentPreset = presets.isEmpty() ? Preset() : presets.getFirst();
 }
 
 //==============================================================================
@@ -477,7 +315,7 @@ juce::PopupMenu PresetManager::buildMenu (const juce::ValueTree& folder)
 
     for (const auto& child : folder)
     {
-        if (isPreset (child))
+        if (PresetLibrary::isPresetNode (child))
             menu.addItem ((int) child[presetIndexProperty] + 1, child[nameProperty].toString(), true, false);
         else
             menu.addSubMenu (child[folderNameProperty].toString(), buildMenu (child));
@@ -488,6 +326,7 @@ juce::PopupMenu PresetManager::buildMenu (const juce::ValueTree& folder)
 
 juce::PopupMenu PresetManager::getPresetMenu() const
 {
+    const auto tree = getPresetTree();
     auto menu = buildMenu (tree.getChild (0));
     menu.addSeparator();
     menu.addSubMenu ("User", buildMenu (tree.getChild (1)));
@@ -543,9 +382,8 @@ bool PresetManager::savePresetFile (const juce::File& file, const juce::String& 
         const juce::ScopedLock sl (listLock);
 
         // A file outside both libraries is not listed: the current preset stays.
-        for (const auto& preset : presets)
-            if (preset.path == file.getFullPathName())
-                currentPreset = preset;
+        if (const auto* entry = library->findByPath (file.getFullPathName()))
+            currentPreset = *entry;
 
         saved = currentPreset;
     }

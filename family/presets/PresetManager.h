@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Preset.h"
+#include "PresetLibraryCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <set>
-#include <string>
+#include <memory>
 
 namespace kolbrith
 {
@@ -14,17 +14,19 @@ class PresetUpdater;
 class ToastManager;
 
 /**
-    The preset library: the factory and user folders scanned into one tree of folders
-    and presets, numbered depth-first, with the initial patch (a snapshot of the
-    defaults) first. It applies presets to the parameters and builds the preset menu.
+    One instance's view of the preset library (the factory and user folders scanned
+    into one tree, shared by every instance in the process; see PresetLibrary): its
+    current preset, applying presets to the parameters, the preset menu and saving.
 
-    The tree, the menu and loading belong to the message thread. The flat list and the
-    current preset are also read by the host's program and state calls on other
-    threads, so they sit behind a short lock of their own. Applying a preset replaces
+    Loading and saving belong to the message thread. The library and the current
+    preset are also read by the host's program and state calls on other threads, so
+    they sit behind a short lock of their own. When another instance saves a preset,
+    this one takes the new library on the message thread, keeps its current preset,
+    tells its listeners and tells the host its program list changed. Applying a preset replaces
     the parameter state under the processor's lock, as a host's state calls do, so the
     two never change the parameter tree at once.
 */
-class PresetManager
+class PresetManager : private PresetLibraryCache::Client, private juce::AsyncUpdater
 {
 public:
     class Listener
@@ -34,12 +36,18 @@ public:
 
         virtual void presetSaved (const Preset& current) { juce::ignoreUnused (current); }
         virtual void presetLoaded (const Preset& current) { juce::ignoreUnused (current); }
+
+        /** Another instance changed the library: the list, the tree and the current
+            preset's index may all be new. */
+        virtual void presetLibraryChanged() {}
     };
 
     PresetManager (KolbrithProcessor& processor, juce::AudioProcessorValueTreeState& parameters, ToastManager& toasts,
                    PresetUpdater* updater);
+    ~PresetManager() override;
 
-    /** Rescans both libraries; the current preset stays and nobody is told. */
+    /** Rescans both libraries for every instance; the current preset stays and this
+        instance's listeners are not told. */
     void loadPresets();
 
     /** Applies the preset with this index; an index outside the list is ignored. A file
@@ -66,7 +74,8 @@ public:
         else an empty Preset. */
     void setCurrentPresetFromPath (const juce::String& path);
 
-    juce::ValueTree getPresetTree() const { return tree; }
+    /** The library's tree: read it, never change it, since every instance shares it. */
+    juce::ValueTree getPresetTree() const;
     juce::PopupMenu getPresetMenu() const;
 
     /** Saves the current state as a preset: asks where in a save dialog starting in the
@@ -100,31 +109,24 @@ public:
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
     /** The record of a preset node of the library tree. */
-    static Preset presetFromNode (const juce::ValueTree& node);
+    static Preset presetFromNode (const juce::ValueTree& node) { return PresetLibrary::presetFromNode (node); }
 
     /** Whether the entry is the snapshot of the defaults rather than a file. */
     static bool isInitialPatch (const Preset& preset);
 
     /** The name of the snapshot entry. */
-    static constexpr const char* initialPatchName = "Initial Patch";
+    static constexpr const char* initialPatchName = PresetLibrary::initialPatchName;
 
 private:
-    /** One library scan: each real folder once, however symbolic links lead back to it,
-        and within bounds, so a pathological library cannot stall the host. */
-    struct LibraryScan
-    {
-        static constexpr int maxDepth = 16;
-        static constexpr int maxEntries = 20000;
+    void presetLibraryReplaced() override;
+    void handleAsyncUpdate() override;
 
-        bool isFactory = false;
-        bool presetsFound = false;
-        int entriesSeen = 0;
-        std::set<std::string> visitedFolders;
-    };
+    /** Takes a library as this instance's; the current preset moves to its entry for the
+        same file, when there is one. */
+    void adoptLibrary (std::shared_ptr<const PresetLibrary> newLibrary);
 
-    juce::ValueTree scanLibrary (const juce::String& folderPath, const juce::String& folderName);
-    static void scanFolder (const juce::File& folder, juce::ValueTree& node, int depth, LibraryScan& scan);
-    static void sortFolder (juce::ValueTree& folder);
+    std::shared_ptr<const PresetLibrary> getLibrary() const;
+
     void applyPreset (juce::XmlElement& xml, const Preset& loaded, bool isInitialPatch);
     static juce::PopupMenu buildMenu (const juce::ValueTree& folder);
 
@@ -137,8 +139,7 @@ private:
     Preset currentPreset;
     ToastManager& toasts;
     PresetUpdater* updater;
-    juce::ValueTree tree;
-    juce::Array<Preset> presets;
+    std::shared_ptr<const PresetLibrary> library;
     juce::ListenerList<Listener> listeners;
     std::unique_ptr<juce::FileChooser> saveChooser;
     SaveDialogLauncher saveDialogLauncher;

@@ -70,7 +70,7 @@ const juce::String KolbrithProcessor::getName() const
     return KolbrithPaths::getProductName();
 }
 
-void KolbrithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING
+void KolbrithProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) REALTIME_NONBLOCKING
 {
     processAudioBlock (buffer, midi);
 }
@@ -218,7 +218,7 @@ void KolbrithProcessor::aboutToLoadState (bool, bool) {}
 void KolbrithProcessor::stateSaved (bool, bool) {}
 void KolbrithProcessor::stateLoaded (bool, bool) {}
 
-void KolbrithProcessor::parameterChanged (const juce::String&, float) TESK_NONBLOCKING {}
+void KolbrithProcessor::parameterChanged (const juce::String&, float) REALTIME_NONBLOCKING {}
 
 void KolbrithProcessor::ParameterHandOver::parameterChanged (const juce::String&, float)
 {
@@ -227,14 +227,14 @@ void KolbrithProcessor::ParameterHandOver::parameterChanged (const juce::String&
     processor.applyPendingParameterChanges();
 }
 
-void KolbrithProcessor::applyPendingParameterChanges() noexcept TESK_NONBLOCKING
+void KolbrithProcessor::applyPendingParameterChanges() noexcept REALTIME_NONBLOCKING
 {
     // A holder of the lock applies what arrived meanwhile when it releases it, so giving
     // up here when the lock is taken loses nothing.
     while (anyParameterPending.load (std::memory_order_acquire))
     {
         {
-            const tesk::ScopedPermittedBlocking permitted;
+            const realtime::ScopedPermittedBlocking permitted;
 
             if (! processLock.tryEnter())
                 return;
@@ -246,7 +246,7 @@ void KolbrithProcessor::applyPendingParameterChanges() noexcept TESK_NONBLOCKING
             if (handOver->pending.exchange (false, std::memory_order_acq_rel))
                 parameterChanged (handOver->parameterID, handOver->value.load (std::memory_order_relaxed));
 
-        const tesk::ScopedPermittedBlocking permitted;
+        const realtime::ScopedPermittedBlocking permitted;
         processLock.exit();
     }
 }

@@ -4,7 +4,7 @@
 #include "family/editor/ToastManager.h"
 #include "family/log/KolbrithLogger.h"
 #include "family/presets/PresetManager.h"
-#include "widgets/realtime/Nonblocking.h"
+#include "realtime/Nonblocking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,7 +38,7 @@ public:
     const juce::String getName() const override;
 
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) REALTIME_NONBLOCKING override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -64,11 +64,11 @@ public:
     virtual void stateLoaded (bool isPreset, bool isInitialPatch);
 
     /** The product's audio processing; processBlock() hands every block here. */
-    virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TESK_NONBLOCKING = 0;
+    virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) REALTIME_NONBLOCKING = 0;
 
     /** A parameter change in the parameter's own units, always with processLock held:
         on the changing thread when the lock is free, else on the thread releasing it. */
-    virtual void parameterChanged (const juce::String& parameterID, float newValue) TESK_NONBLOCKING;
+    virtual void parameterChanged (const juce::String& parameterID, float newValue) REALTIME_NONBLOCKING;
 
     /** Holds processLock; on release, applies the parameter changes that arrived while it
         was held. Use it wherever processLock is taken. */
@@ -79,7 +79,7 @@ public:
             : processor (p)
         {
             {
-                const tesk::ScopedPermittedBlocking permitted;
+                const realtime::ScopedPermittedBlocking permitted;
                 processor.processLock.enter();
             }
 
@@ -89,7 +89,7 @@ public:
         ~ScopedProcessLock()
         {
             {
-                const tesk::ScopedPermittedBlocking permitted;
+                const realtime::ScopedPermittedBlocking permitted;
                 processor.processLock.exit();
             }
 
@@ -102,7 +102,7 @@ public:
     };
 
     /** Applies pending parameter changes if processLock can be had without waiting. */
-    void applyPendingParameterChanges() noexcept TESK_NONBLOCKING;
+    void applyPendingParameterChanges() noexcept REALTIME_NONBLOCKING;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;

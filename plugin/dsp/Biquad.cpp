@@ -68,7 +68,7 @@ double BiquadCoefficients::getMagnitude (double f, double fs) const noexcept
     return std::isnan (magnitude) ? 0.0 : magnitude;
 }
 
-BiquadCoefficients SvfCoefficients::toBiquad() const noexcept TESK_NONBLOCKING
+BiquadCoefficients SvfCoefficients::toBiquad() const noexcept REALTIME_NONBLOCKING
 {
     // m0 + (m1·s + m2) / (s² + k·s + 1) over one denominator, through the bilinear
     // transform s = (z − 1) / (g·(z + 1)).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/realtime/Nonblocking.h"
+#include "realtime/Nonblocking.h"
 
 #include "DoublePair.h"
 #include "ForceInline.h"
@@ -69,7 +69,7 @@ struct SvfCoefficients
                                      SvfCoefficients& sectionA, SvfCoefficients& sectionB) noexcept;
 
     /** The same section as a direct-form transfer function, for drawing its response. */
-    BiquadCoefficients toBiquad() const noexcept TESK_NONBLOCKING;
+    BiquadCoefficients toBiquad() const noexcept REALTIME_NONBLOCKING;
 
     /** Moves the section to g = s / c, keeping its damping and mix: all a frequency change
         alters. */
@@ -213,13 +213,13 @@ public:
     /** Designs the section for these settings; the filter memory is kept. */
     void setup (BiquadResponse response, double frequency, double sampleRate, double q, double gainDb) noexcept;
 
-    double processSample (double x) noexcept TESK_NONBLOCKING { return step (x, s1, s2, c); }
+    double processSample (double x) noexcept REALTIME_NONBLOCKING { return step (x, s1, s2, c); }
 
     /** One step of a section with these coefficients and this memory, on one channel
         (double) or two at once (DoublePair), with the same arithmetic on each. A low
         pass's mix is the low-pass output alone, so it may skip the mixing. */
     template <bool lowPassMix = false, typename Sample>
-    static Sample step (Sample x, Sample& s1, Sample& s2, const SvfCoefficients& k) noexcept TESK_NONBLOCKING
+    static Sample step (Sample x, Sample& s1, Sample& s2, const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
     {
         const auto v3 = x - s2;
         const auto v1 = k.a1 * s1 + k.a2 * v3;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/realtime/Nonblocking.h"
+#include "realtime/Nonblocking.h"
 
 /**
     Peak follower with separate attack and release. A time is how long the level takes
@@ -17,7 +17,7 @@ public:
     void setRelease (double ms) noexcept;
 
     /** x is a detector level: finite and not negative. */
-    double process (double x) noexcept TESK_NONBLOCKING
+    double process (double x) noexcept REALTIME_NONBLOCKING
     {
         // Indexed rather than branched on: whether the level rises or falls is a coin
         // toss on noise. A coefficient of 0 gives x exactly, as the level is finite.

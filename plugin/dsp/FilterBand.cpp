@@ -102,13 +102,13 @@ void FilterBand::setGain (double newGainDb) noexcept
     setSetting (BandSetting::gain, newGainDb);
 }
 
-void FilterBand::setSetting (BandSetting setting, double value) noexcept TESK_NONBLOCKING
+void FilterBand::setSetting (BandSetting setting, double value) noexcept REALTIME_NONBLOCKING
 {
     if (modulate (setting, value))
         publish();
 }
 
-void FilterBand::copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCKING
+void FilterBand::copyDesignFrom (const FilterBand& other) noexcept REALTIME_NONBLOCKING
 {
     type = other.type;
     frequency = other.frequency;
@@ -132,13 +132,13 @@ void FilterBand::copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCK
     unpublished = true;
 }
 
-void FilterBand::publishIfChanged() noexcept TESK_NONBLOCKING
+void FilterBand::publishIfChanged() noexcept REALTIME_NONBLOCKING
 {
     if (unpublished)
         publish();
 }
 
-void FilterBand::recompute (bool publishNow) noexcept TESK_NONBLOCKING
+void FilterBand::recompute (bool publishNow) noexcept REALTIME_NONBLOCKING
 {
     updateTangent();
     updateDamping();
@@ -151,7 +151,7 @@ void FilterBand::recompute (bool publishNow) noexcept TESK_NONBLOCKING
         unpublished = true;
 }
 
-void FilterBand::publish() noexcept TESK_NONBLOCKING
+void FilterBand::publish() noexcept REALTIME_NONBLOCKING
 {
     FilterResponse snapshot;
     snapshot.sections = { sectionA.getCoefficients().toBiquad(),

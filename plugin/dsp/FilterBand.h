@@ -65,7 +65,7 @@ public:
     void setGain (double newGainDb) noexcept;
 
     /** Sets or reads the frequency, Q or gain. */
-    void setSetting (BandSetting setting, double value) noexcept TESK_NONBLOCKING;
+    void setSetting (BandSetting setting, double value) noexcept REALTIME_NONBLOCKING;
 
     double getSetting (BandSetting setting) const noexcept
     {
@@ -77,7 +77,7 @@ public:
         and the response is published later, by publishIfChanged(). Returns whether the
         setting changed. */
     template <BandSetting setting>
-    bool modulate (double value) noexcept TESK_NONBLOCKING
+    bool modulate (double value) noexcept REALTIME_NONBLOCKING
     {
         auto& current = setting == BandSetting::q ? q : (setting == BandSetting::gain ? gainDb : frequency);
 
@@ -107,7 +107,7 @@ public:
         return true;
     }
 
-    bool modulate (BandSetting setting, double value) noexcept TESK_NONBLOCKING
+    bool modulate (BandSetting setting, double value) noexcept REALTIME_NONBLOCKING
     {
         switch (setting)
         {
@@ -120,10 +120,10 @@ public:
 
     /** Takes another band's settings and coefficients, keeping this band's memory; for a
         band that always has the same settings as another. Published later too. */
-    void copyDesignFrom (const FilterBand& other) noexcept TESK_NONBLOCKING;
+    void copyDesignFrom (const FilterBand& other) noexcept REALTIME_NONBLOCKING;
 
     /** Publishes the response when the quiet paths above changed it. */
-    void publishIfChanged() noexcept TESK_NONBLOCKING;
+    void publishIfChanged() noexcept REALTIME_NONBLOCKING;
 
     /** The two sections' memories, held in registers over a block: one channel's
         (double) or two channels' at once (DoublePair, lane 0 from this band). */
@@ -163,7 +163,7 @@ public:
         and the given memory. A result that is not finite clears its memory and gives 0,
         so one bad input sample cannot silence the band for good. */
     template <typename Sample>
-    Sample process (Sample x, Memory<Sample>& m) const noexcept TESK_NONBLOCKING
+    Sample process (Sample x, Memory<Sample>& m) const noexcept REALTIME_NONBLOCKING
     {
         Sample y;
 
@@ -187,7 +187,7 @@ public:
     }
 
     /** Filters one sample with the band's own memory. */
-    double processSample (double x) noexcept TESK_NONBLOCKING
+    double processSample (double x) noexcept REALTIME_NONBLOCKING
     {
         auto m = loadMemory();
         const auto y = process (x, m);
@@ -214,28 +214,28 @@ private:
     void typeOrRateChanged() noexcept;
 
     /** Redoes every part of the design; publishes the response unless told not to. */
-    void recompute (bool publishNow = true) noexcept TESK_NONBLOCKING;
+    void recompute (bool publishNow = true) noexcept REALTIME_NONBLOCKING;
 
     // The parts of the design, each redone only when its setting moves.
-    void updateTangent() noexcept TESK_NONBLOCKING;
-    void updateDamping() noexcept TESK_NONBLOCKING;
-    void updateGain() noexcept TESK_NONBLOCKING;
-    void redesign() noexcept TESK_NONBLOCKING;
+    void updateTangent() noexcept REALTIME_NONBLOCKING;
+    void updateDamping() noexcept REALTIME_NONBLOCKING;
+    void updateGain() noexcept REALTIME_NONBLOCKING;
+    void redesign() noexcept REALTIME_NONBLOCKING;
     /** redesign() when only the frequency moved. */
-    void retune() noexcept TESK_NONBLOCKING;
+    void retune() noexcept REALTIME_NONBLOCKING;
 
-    void publish() noexcept TESK_NONBLOCKING;
+    void publish() noexcept REALTIME_NONBLOCKING;
 
     static bool isFinite (double y) noexcept { return std::isfinite (y); }
     static bool isFinite (DoublePair y) noexcept { return y.isFinite(); }
 
-    static double recoverFromNonFinite (double, Memory<double>& m) noexcept TESK_NONBLOCKING
+    static double recoverFromNonFinite (double, Memory<double>& m) noexcept REALTIME_NONBLOCKING
     {
         m = {};
         return 0.0;
     }
 
-    static DoublePair recoverFromNonFinite (DoublePair y, Memory<DoublePair>& m) noexcept TESK_NONBLOCKING
+    static DoublePair recoverFromNonFinite (DoublePair y, Memory<DoublePair>& m) noexcept REALTIME_NONBLOCKING
     {
         // Only the channel that went bad starts again.
         const auto keep0 = std::isfinite (y.lane0()), keep1 = std::isfinite (y.lane1());
@@ -269,12 +269,12 @@ private:
 };
 
 // Inline: the per-sample modulation path runs through these.
-ORVO_FORCE_INLINE void FilterBand::updateTangent() noexcept TESK_NONBLOCKING
+ORVO_FORCE_INLINE void FilterBand::updateTangent() noexcept REALTIME_NONBLOCKING
 {
     DesignMath::tangentRatio (std::min (frequency, maxDesignFrequency) * piOverSampleRate, tangentS, tangentC);
 }
 
-ORVO_FORCE_INLINE void FilterBand::updateDamping() noexcept TESK_NONBLOCKING
+ORVO_FORCE_INLINE void FilterBand::updateDamping() noexcept REALTIME_NONBLOCKING
 {
     dampingK = 1.0 / q;
 
@@ -297,13 +297,13 @@ ORVO_FORCE_INLINE void FilterBand::updateDamping() noexcept TESK_NONBLOCKING
     dampingKB = roots.lane0() - roots.lane1();
 }
 
-ORVO_FORCE_INLINE void FilterBand::updateGain() noexcept TESK_NONBLOCKING
+ORVO_FORCE_INLINE void FilterBand::updateGain() noexcept REALTIME_NONBLOCKING
 {
     gainSqrtA = DesignMath::gainRoot (gainDb);
     gainA = gainSqrtA * gainSqrtA;
 }
 
-ORVO_FORCE_INLINE void FilterBand::redesign() noexcept TESK_NONBLOCKING
+ORVO_FORCE_INLINE void FilterBand::redesign() noexcept REALTIME_NONBLOCKING
 {
     if (fourthOrder)
         SvfCoefficients::designPairFromParts (response, tangentS, tangentC, dampingKA, dampingKB,
@@ -313,7 +313,7 @@ ORVO_FORCE_INLINE void FilterBand::redesign() noexcept TESK_NONBLOCKING
             SvfCoefficients::designFromParts (response, tangentS, tangentC, q, dampingK, gainA, gainSqrtA));
 }
 
-ORVO_FORCE_INLINE void FilterBand::retune() noexcept TESK_NONBLOCKING
+ORVO_FORCE_INLINE void FilterBand::retune() noexcept REALTIME_NONBLOCKING
 {
     auto& a = sectionA.getCoefficientsToChange();
 

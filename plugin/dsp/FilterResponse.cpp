@@ -15,7 +15,7 @@ PublishedFilterResponse::PublishedFilterResponse() noexcept
     publish (FilterResponse {});
 }
 
-void PublishedFilterResponse::publish (const FilterResponse& response) noexcept TESK_NONBLOCKING
+void PublishedFilterResponse::publish (const FilterResponse& response) noexcept REALTIME_NONBLOCKING
 {
     const auto start = sequence.load (std::memory_order_relaxed);
     sequence.store (start + 1, std::memory_order_relaxed);

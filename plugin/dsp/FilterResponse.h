@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/realtime/Nonblocking.h"
+#include "realtime/Nonblocking.h"
 
 #include "Biquad.h"
 
@@ -30,7 +30,7 @@ public:
     PublishedFilterResponse() noexcept;
 
     /** One writer at a time (the band's owner holds the processor's lock). */
-    void publish (const FilterResponse& response) noexcept TESK_NONBLOCKING;
+    void publish (const FilterResponse& response) noexcept REALTIME_NONBLOCKING;
 
     /** A coherent copy, from any thread. */
     FilterResponse read() const noexcept;

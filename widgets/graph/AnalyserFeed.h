@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/realtime/Nonblocking.h"
+#include "realtime/Nonblocking.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -37,7 +37,7 @@ struct AnalyserFeed
     int maxDb = 0;
 
     /** Audio thread only: no allocation, no lock. */
-    void pushSample (float sample) noexcept TESK_NONBLOCKING
+    void pushSample (float sample) noexcept REALTIME_NONBLOCKING
     {
         if (fifoIndex == fftSize)
         {

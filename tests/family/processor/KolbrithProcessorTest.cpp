@@ -43,7 +43,7 @@ public:
     void parameterChanged (const juce::String& id, float value) override
     {
         // Test bookkeeping, not audio work: the realtime sanitizer may look away.
-        const tesk::ScopedPermittedBlocking bookkeeping;
+        const realtime::ScopedPermittedBlocking bookkeeping;
         changes.add (id + "=" + juce::String (value));
     }
 

@@ -4,7 +4,7 @@
     Marks for code that runs on the audio thread, and nothing else: plain C++, so the
     engine, which uses no JUCE, can carry them too.
 
-    TESK_NONBLOCKING declares that a function never allocates, waits on a lock or calls
+    REALTIME_NONBLOCKING declares that a function never allocates, waits on a lock or calls
     into the system. Clang checks what it can see when compiling; a build with
     -fsanitize=realtime also checks at run time everything the function calls.
     Other compilers ignore it.
@@ -12,22 +12,22 @@
 
 #if defined(__clang__) && defined(__has_cpp_attribute)
 #if __has_cpp_attribute(clang::nonblocking)
-#define TESK_NONBLOCKING [[clang::nonblocking]]
+#define REALTIME_NONBLOCKING [[clang::nonblocking]]
 #endif
 #endif
 
-#ifndef TESK_NONBLOCKING
-#define TESK_NONBLOCKING
+#ifndef REALTIME_NONBLOCKING
+#define REALTIME_NONBLOCKING
 #endif
 
 #if defined(__has_feature)
 #if __has_feature(realtime_sanitizer)
 #include <sanitizer/rtsan_interface.h>
-#define TESK_REALTIME_SANITIZER 1
+#define REALTIME_SANITIZER_ENABLED 1
 #endif
 #endif
 
-namespace tesk
+namespace realtime
 {
 /** Allows one deliberate blocking call inside nonblocking code, for as long as it
     lives: the realtime sanitizer ignores what happens in this scope. Keep the scope to
@@ -39,14 +39,14 @@ public:
     // rather than an unused variable.
     ScopedPermittedBlocking() noexcept
     {
-#ifdef TESK_REALTIME_SANITIZER
+#ifdef REALTIME_SANITIZER_ENABLED
         __rtsan_disable();
 #endif
     }
 
     ~ScopedPermittedBlocking()
     {
-#ifdef TESK_REALTIME_SANITIZER
+#ifdef REALTIME_SANITIZER_ENABLED
         __rtsan_enable();
 #endif
     }
@@ -54,4 +54,4 @@ public:
     ScopedPermittedBlocking (const ScopedPermittedBlocking&) = delete;
     ScopedPermittedBlocking& operator= (const ScopedPermittedBlocking&) = delete;
 };
-} // namespace tesk
+} // namespace realtime
