@@ -39,8 +39,20 @@ struct Setup
     std::vector<std::pair<const char*, float>> parameters;
 };
 
-void runProcessor (benchmark::State& state, const Setup& setup)
+/** The sample loop's builds this processor can run, with the names the figures carry. */
+std::vector<std::pair<ModulatedLoop::Path, std::string>> loopPaths()
 {
+    std::vector<std::pair<ModulatedLoop::Path, std::string>> paths { { ModulatedLoop::Path::baseline, "SSE2" } };
+
+    if (ModulatedLoop::canRunAvx2())
+        paths.push_back ({ ModulatedLoop::Path::avx2, "AVX2" });
+
+    return paths;
+}
+
+void runProcessor (benchmark::State& state, const Setup& setup, ModulatedLoop::Path path)
+{
+    ModulatedLoop::setPath (path);
     DynamicEqAudioProcessor processor;
     auto layout = processor.getBusesLayout();
     const auto main = juce::AudioChannelSet::canonicalChannelSet (setup.channels);
@@ -228,7 +240,7 @@ public:
 
     void printRatios() const
     {
-        const auto ratio = [this] (const std::string& a, const std::string& b, const char* what)
+        const auto ratio = [this] (const std::string& a, const std::string& b, const std::string& what)
         {
             const auto ia = medians.find (a), ib = medians.find (b);
 
@@ -238,13 +250,26 @@ public:
         };
 
         std::cout << "\nRatios (medians of this run)\n";
-        ratio ("Modulated/LowPass", "Static/LowPass", "modulated / static, low pass (fourth order)");
-        ratio ("Modulated/Peak", "Static/Peak", "modulated / static, peak");
-        ratio ("Modulated/HighShelf", "Static/HighShelf", "modulated / static, high shelf");
-        ratio ("Static/LowPass", "Bare/LowPass", "static / bare filter, low pass");
-        ratio ("Literal/LowPass", "Modulated/LowPass", "literal / modulated, low pass");
-        ratio ("Literal/Peak", "Modulated/Peak", "literal / modulated, peak");
-        ratio ("Literal/HighShelf", "Modulated/HighShelf", "literal / modulated, high shelf");
+
+        for (const auto& [path, name] : loopPaths())
+        {
+            const auto on = [&name = name] (const char* benchmarkName) { return name + "/" + benchmarkName; };
+            const auto what = [&name = name] (const char* text) { return name + ": " + text; };
+
+            ratio (on ("Modulated/LowPass"), on ("Static/LowPass"), what ("modulated / static, low pass").c_str());
+            ratio (on ("Modulated/Peak"), on ("Static/Peak"), what ("modulated / static, peak").c_str());
+            ratio (on ("Modulated/HighShelf"), on ("Static/HighShelf"),
+                   what ("modulated / static, high shelf").c_str());
+            ratio (on ("Static/LowPass"), "Bare/LowPass", what ("static / bare filter, low pass").c_str());
+            ratio ("Literal/LowPass", on ("Modulated/LowPass"), what ("literal / modulated, low pass").c_str());
+            ratio ("Literal/Peak", on ("Modulated/Peak"), what ("literal / modulated, peak").c_str());
+            ratio ("Literal/HighShelf", on ("Modulated/HighShelf"), what ("literal / modulated, high shelf").c_str());
+        }
+
+        if (ModulatedLoop::canRunAvx2())
+            for (const auto* name : { "Modulated/LowPass", "Modulated/Peak", "Modulated/HighShelf" })
+                ratio (std::string ("SSE2/") + name, std::string ("AVX2/") + name,
+                       (std::string ("SSE2 / AVX2, ") + name).c_str());
 
         // Only the graph repaints thirty times a second; the rest of the window only
         // when something changes.
@@ -269,10 +294,13 @@ int main (int argc, char** argv)
     const PrivateEnvironment environment;
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    for (const auto& setup : setups)
-        benchmark::RegisterBenchmark (setup.name, [&setup] (benchmark::State& s) { runProcessor (s, setup); })
-            ->Unit (benchmark::kMillisecond)
-            ->UseRealTime();
+    for (const auto& [path, pathName] : loopPaths())
+        for (const auto& setup : setups)
+            benchmark::RegisterBenchmark ((pathName + "/" + setup.name).c_str(),
+                                          [&setup, path = path] (benchmark::State& s)
+                                          { runProcessor (s, setup, path); })
+                ->Unit (benchmark::kMillisecond)
+                ->UseRealTime();
 
     for (const auto& [name, type] :
          { std::pair { "Literal/LowPass", 6 }, std::pair { "Literal/Peak", 3 }, std::pair { "Literal/HighShelf", 5 } })

@@ -218,164 +218,6 @@ void DynamicEqAudioProcessor::resyncBands() noexcept REALTIME_NONBLOCKING
 }
 
 //==============================================================================
-forcedinline double DynamicEqAudioProcessor::detectorAt (const float* left, const float* right, const float* sidechain,
-                                                         int i,
-                                                         const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
-{
-    float x = 0.0f;
-
-    switch (settings.source)
-    {
-        case DetectorSource::louderChannel: x = ModulationMapping::louderOf (left[i], right[i]); break;
-        case DetectorSource::onlyChannel: x = left[i]; break;
-        case DetectorSource::sidechain: x = sidechain[i]; break;
-        case DetectorSource::silence: break;
-    }
-
-    // A bad host sample counts as silence instead of poisoning the envelope for good.
-    if (! std::isfinite (x))
-        x = 0.0f;
-
-    if (modEqOn)
-        x = (float) modEqBand.processSample (x);
-
-    return ModulationMapping::detectorLevel (x * settings.makeupGain);
-}
-
-forcedinline float DynamicEqAudioProcessor::modulatedValue (EnvelopeFollower& follower, double detectorLevel,
-                                                            const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
-{
-    const auto level = follower.process (detectorLevel);
-    return settings.range.map (ModulationMapping::shapeEnvelope (level, settings.inverse));
-}
-
-template <DynamicEqAudioProcessor::Routing routing, typename Memory>
-forcedinline void DynamicEqAudioProcessor::filterSample (float* left, float* right, int i, Memory& memory,
-                                                         float gain) noexcept REALTIME_NONBLOCKING
-{
-    if constexpr (routing == Routing::all)
-    {
-        const auto y = liveBand.process (DoublePair::of (left[i], right[i]), memory);
-        left[i] = (float) y.lane0() * gain;
-        right[i] = (float) y.lane1() * gain;
-    }
-    else if constexpr (routing == Routing::mid || routing == Routing::side)
-    {
-        // Encoding halves, decoding sums: a flat band gives the input back.
-        const auto l = left[i], r = right[i];
-        auto mid = (l + r) * 0.5f;
-        auto side = (l - r) * 0.5f;
-
-        if constexpr (routing == Routing::mid)
-            mid = (float) liveBand.process ((double) mid, memory) * gain;
-        else
-            side = (float) liveBand.process ((double) side, memory) * gain;
-
-        left[i] = mid + side;
-        right[i] = mid - side;
-    }
-    else if constexpr (routing == Routing::right)
-    {
-        right[i] = (float) liveBand.process ((double) right[i], memory) * gain;
-    }
-    else
-    {
-        left[i] = (float) liveBand.process ((double) left[i], memory) * gain;
-    }
-}
-
-template <DynamicEqAudioProcessor::Routing routing, BandSetting destination>
-void DynamicEqAudioProcessor::processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                                                const BlockSettings& blockSettings) noexcept REALTIME_NONBLOCKING
-{
-    // Copies held for the block: the compiler cannot tell that the samples written
-    // through left and right leave the originals alone, and would reload them every sample.
-    const auto settings = blockSettings;
-    auto follower = envelope;
-
-    const auto gain = settings.outputGain;
-
-    // The right band always has the live band's settings, so both channels filter with
-    // the live band's design; the right band takes a copy of it once per block.
-    auto& memoryBand = routing == Routing::right ? rightBand : liveBand;
-    auto memory = [&]
-    {
-        if constexpr (routing == Routing::all)
-            return liveBand.loadMemory (rightBand);
-        else
-            return memoryBand.loadMemory();
-    }();
-
-    bool moved = false;
-
-    // A pipeline over consecutive samples: while sample i is filtered, the design for
-    // i + 1, the envelope for i + 2 and the detector for i + 3 are already under way. Each
-    // stage reads what the one before it finished a sample earlier, so their long chains
-    // of arithmetic overlap instead of waiting for each other. Every band and the
-    // envelope still see their samples in order.
-    const auto detector = [&] (int i) { return detectorAt (left, right, sidechain, i, settings); };
-
-    if (numSamples > 0)
-        moved |= liveBand.modulate<destination> (modulatedValue (follower, detector (0), settings));
-
-    auto nextValue = numSamples > 1 ? modulatedValue (follower, detector (1), settings) : 0.0f;
-    auto nextLevel = numSamples > 2 ? detector (2) : 0.0;
-
-    const auto advance = [&] (int i)
-    {
-        moved |= liveBand.modulate<destination> (nextValue);
-        nextValue = modulatedValue (follower, nextLevel, settings);
-        nextLevel = detector (i + 3);
-    };
-
-    int i = 0;
-
-    for (; i < numSamples - 3; ++i)
-    {
-        filterSample<routing> (left, right, i, memory, gain);
-        advance (i);
-    }
-
-    // The pipeline drains: no stage runs past the block.
-    for (; i < numSamples; ++i)
-    {
-        filterSample<routing> (left, right, i, memory, gain);
-
-        if (i + 1 < numSamples)
-            moved |= liveBand.modulate<destination> (nextValue);
-
-        if (i + 2 < numSamples)
-            nextValue = modulatedValue (follower, nextLevel, settings);
-    }
-
-    if constexpr (routing == Routing::all)
-        liveBand.storeMemory (memory, rightBand);
-    else
-        memoryBand.storeMemory (memory);
-
-    envelope = follower;
-    rightBandBehind |= moved;
-}
-
-template <DynamicEqAudioProcessor::Routing routing>
-void DynamicEqAudioProcessor::processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                                                const BlockSettings& settings) noexcept REALTIME_NONBLOCKING
-{
-    switch (static_cast<BandSetting> (destination))
-    {
-        case BandSetting::q:
-            processModulated<routing, BandSetting::q> (left, right, sidechain, numSamples, settings);
-            break;
-        case BandSetting::gain:
-            processModulated<routing, BandSetting::gain> (left, right, sidechain, numSamples, settings);
-            break;
-        case BandSetting::frequency:
-        default:
-            processModulated<routing, BandSetting::frequency> (left, right, sidechain, numSamples, settings);
-            break;
-    }
-}
-
 void DynamicEqAudioProcessor::processPreview (float* left, float* right, const float* sidechain, int numSamples,
                                               float makeupGain) noexcept REALTIME_NONBLOCKING
 {
@@ -430,30 +272,30 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
         }
         else
         {
+            using ModulatedLoop::DetectorSource, ModulatedLoop::Routing;
+
             const auto modulated = static_cast<BandSetting> (destination);
             const auto source = sidechainOn
                                     ? (sidechain != nullptr ? DetectorSource::sidechain : DetectorSource::silence)
                                     : (right != nullptr ? DetectorSource::louderChannel : DetectorSource::onlyChannel);
+            const auto routing = right == nullptr           ? Routing::mono
+                                 : midSideMode == modeMid   ? Routing::mid
+                                 : midSideMode == modeSide  ? Routing::side
+                                 : midSideMode == modeLeft  ? Routing::left
+                                 : midSideMode == modeRight ? Routing::right
+                                                            : Routing::all;
 
-            const BlockSettings settings { juce::Decibels::decibelsToGain (parameterValue (P::output)),
-                                           makeupGain,
-                                           isOn (parameterValue (P::inverse)),
-                                           source,
-                                           { modulated, (float) displayBand.getSetting (modulated),
-                                             parameterValue (P::modMinimum) / 100.0f } };
+            const ModulatedLoop::Settings settings { routing,
+                                                     modulated,
+                                                     source,
+                                                     juce::Decibels::decibelsToGain (parameterValue (P::output)),
+                                                     makeupGain,
+                                                     isOn (parameterValue (P::inverse)),
+                                                     { modulated, (float) displayBand.getSetting (modulated),
+                                                       parameterValue (P::modMinimum) / 100.0f } };
 
-            if (right == nullptr)
-                processModulated<Routing::mono> (left, right, sidechain, numSamples, settings);
-            else if (midSideMode == modeMid)
-                processModulated<Routing::mid> (left, right, sidechain, numSamples, settings);
-            else if (midSideMode == modeSide)
-                processModulated<Routing::side> (left, right, sidechain, numSamples, settings);
-            else if (midSideMode == modeLeft)
-                processModulated<Routing::left> (left, right, sidechain, numSamples, settings);
-            else if (midSideMode == modeRight)
-                processModulated<Routing::right> (left, right, sidechain, numSamples, settings);
-            else
-                processModulated<Routing::all> (left, right, sidechain, numSamples, settings);
+            rightBandBehind |= ModulatedLoop::process ({ liveBand, rightBand, modEqBand, modEqOn, envelope },
+                                                       { left, right, sidechain, numSamples }, settings);
         }
     }
 

@@ -5,7 +5,7 @@
 #include "family/processor/KolbrithProcessor.h"
 #include "plugin/dsp/EnvelopeFollower.h"
 #include "plugin/dsp/FilterBand.h"
-#include "plugin/dsp/ModulationMapping.h"
+#include "plugin/dsp/ModulatedLoop.h"
 #include "widgets/graph/AnalyserFeed.h"
 
 #include <array>
@@ -98,58 +98,6 @@ private:
 
     /** The filter type a `type` or `modtype` value selects. */
     FilterType typeForChoice (float value) const noexcept;
-
-    /** Where the band sits in the channels, fixed for a block. */
-    enum class Routing
-    {
-        mono,
-        mid,
-        side,
-        left,
-        right,
-        all
-    };
-
-    /** What feeds the detector, fixed for a block. */
-    enum class DetectorSource
-    {
-        louderChannel,
-        onlyChannel,
-        sidechain,
-        silence
-    };
-
-    /** What a block reads once from the parameters and settings. */
-    struct BlockSettings
-    {
-        float outputGain;
-        float makeupGain;
-        bool inverse;
-        DetectorSource source;
-        ModulationMapping::Range range;
-    };
-
-    /** The sample loop for one routing and destination: decisions that hold for the whole
-        block are made once, and the band memories stay in registers. */
-    template <Routing routing, BandSetting destination>
-    void processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                           const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
-
-    template <Routing routing>
-    void processModulated (float* left, float* right, const float* sidechain, int numSamples,
-                           const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
-
-    /** Filters sample i through the live band in the routing, with memories held by the loop. */
-    template <Routing routing, typename Memory>
-    void filterSample (float* left, float* right, int i, Memory& memory, float gain) noexcept REALTIME_NONBLOCKING;
-
-    /** The level the envelope follows at sample i, from the block's detector source. */
-    double detectorAt (const float* left, const float* right, const float* sidechain, int i,
-                       const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
-
-    /** One envelope step and the modulated setting it gives. */
-    float modulatedValue (EnvelopeFollower& follower, double detectorLevel,
-                          const BlockSettings& settings) noexcept REALTIME_NONBLOCKING;
 
     /** Plays the modulator signal instead of the processed one. */
     void processPreview (float* left, float* right, const float* sidechain, int numSamples,

@@ -219,18 +219,23 @@ public:
         (double) or two at once (DoublePair), with the same arithmetic on each. A low
         pass's mix is the low-pass output alone, so it may skip the mixing. */
     template <bool lowPassMix = false, typename Sample>
-    static Sample step (Sample x, Sample& s1, Sample& s2, const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
+    ORVO_FORCE_INLINE static Sample step (Sample x, Sample& s1, Sample& s2,
+                                          const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
     {
+        // Written as multiply-adds, which the AVX2 build fuses and the baseline does not;
+        // either way one channel alone and two at once round alike.
+        const auto a2 = k.a2.template as<Sample>();
         const auto v3 = x - s2;
-        const auto v1 = k.a1 * s1 + k.a2 * v3;
-        const auto v2 = s2 + k.a2 * s1 + k.a3 * v3;
+        const auto v1 = mulAdd (k.a1.template as<Sample>(), s1, a2 * v3);
+        const auto v2 = mulAdd (k.a3.template as<Sample>(), v3, mulAdd (a2, s1, s2));
         s1 = 2.0 * v1 - s1;
         s2 = 2.0 * v2 - s2;
 
         if constexpr (lowPassMix)
             return v2;
         else
-            return k.m0 * x + k.m1 * v1 + k.m2 * v2;
+            return mulAdd (k.m2.template as<Sample>(), v2,
+                           mulAdd (k.m1.template as<Sample>(), v1, k.m0.template as<Sample>() * x));
     }
 
     /** Takes coefficients designed elsewhere. */

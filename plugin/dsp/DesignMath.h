@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DoublePair.h"
+#include "ForceInline.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ constexpr double maxTangentAngle = 1.5393804002589986;
 /** Sets s / c = tan x for 0 ≤ x ≤ maxTangentAngle, without a division: a rational
     approximation from the continued fraction of the tangent, within 1e-14 of it
     relative to its value. s and c share an unspecified positive scale. */
-inline void tangentRatio (double x, double& s, double& c) noexcept
+ORVO_FORCE_INLINE void tangentRatio (double x, double& s, double& c) noexcept
 {
     if (! (x >= 0.0 && x <= maxTangentAngle))
     {
@@ -45,7 +46,7 @@ constexpr double maxFittedGainDb = 18.0;
 
 /** 10^(gainDb / 80), the square root of the cookbook's A, within 3 ulps for gains up to
     ±maxFittedGainDb (a polynomial in the gain); exactly 1 at 0 dB. */
-inline double gainRoot (double gainDb) noexcept
+ORVO_FORCE_INLINE double gainRoot (double gainDb) noexcept
 {
     if (! (std::abs (gainDb) <= maxFittedGainDb))
         return std::pow (10.0, gainDb / 80.0);

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "ForceInline.h"
+
+#include <type_traits>
+
 #if defined(__SSE2__) && ! defined(ORVO_PORTABLE_LANES)
 #define ORVO_SSE2_LANES 1
 #include <emmintrin.h>
+#if defined(__FMA__)
+#define ORVO_FUSED_LANES 1
+#include <immintrin.h>
+#endif
 #else
 #define ORVO_SSE2_LANES 0
 #include <cmath>
@@ -76,6 +84,16 @@ struct DoublePair
         return { _mm_sqrt_pd (a.v) };
     }
 
+    /** a·b + c, rounded once where the processor fuses them (the AVX2 build). */
+    ORVO_FORCE_INLINE static DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept
+    {
+#if ORVO_FUSED_LANES
+        return { _mm_fmadd_pd (a.v, b.v, c.v) };
+#else
+        return a * b + c;
+#endif
+    }
+
     /** Whether neither lane is infinite or not a number. */
     bool isFinite() const noexcept
     {
@@ -142,6 +160,11 @@ struct DoublePair
         return { std::sqrt (a.l0), std::sqrt (a.l1) };
     }
 
+    static DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept
+    {
+        return a * b + c;
+    }
+
     bool isFinite() const noexcept
     {
         return std::isfinite (l0) && std::isfinite (l1);
@@ -166,6 +189,25 @@ struct DoublePair
         return a * broadcast (b);
     }
 };
+
+#ifndef ORVO_FUSED_LANES
+#define ORVO_FUSED_LANES 0
+#endif
+
+/** a·b + c for one channel, rounded exactly as a lane of DoublePair::mulAdd is. */
+ORVO_FORCE_INLINE double mulAdd (double a, double b, double c) noexcept
+{
+#if ORVO_FUSED_LANES
+    return __builtin_fma (a, b, c);
+#else
+    return a * b + c;
+#endif
+}
+
+ORVO_FORCE_INLINE DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept
+{
+    return DoublePair::mulAdd (a, b, c);
+}
 
 /**
     A filter coefficient stored twice over: one channel reads it as a double, two
@@ -195,6 +237,16 @@ public:
 
     operator double() const noexcept { return values[0]; }
     DoublePair pair() const noexcept { return DoublePair::loadAligned (values); }
+
+    /** The coefficient as one channel's double or as a pair for two channels. */
+    template <typename Sample>
+    Sample as() const noexcept
+    {
+        if constexpr (std::is_same_v<Sample, DoublePair>)
+            return pair();
+        else
+            return values[0];
+    }
 
     friend DoublePair operator* (const DuplicatedDouble& a, DoublePair b) noexcept { return a.pair() * b; }
 

@@ -77,7 +77,7 @@ public:
         and the response is published later, by publishIfChanged(). Returns whether the
         setting changed. */
     template <BandSetting setting>
-    bool modulate (double value) noexcept REALTIME_NONBLOCKING
+    ORVO_FORCE_INLINE bool modulate (double value) noexcept REALTIME_NONBLOCKING
     {
         auto& current = setting == BandSetting::q ? q : (setting == BandSetting::gain ? gainDb : frequency);
 
@@ -163,7 +163,7 @@ public:
         and the given memory. A result that is not finite clears its memory and gives 0,
         so one bad input sample cannot silence the band for good. */
     template <typename Sample>
-    Sample process (Sample x, Memory<Sample>& m) const noexcept REALTIME_NONBLOCKING
+    ORVO_FORCE_INLINE Sample process (Sample x, Memory<Sample>& m) const noexcept REALTIME_NONBLOCKING
     {
         Sample y;
 
@@ -187,7 +187,7 @@ public:
     }
 
     /** Filters one sample with the band's own memory. */
-    double processSample (double x) noexcept REALTIME_NONBLOCKING
+    ORVO_FORCE_INLINE double processSample (double x) noexcept REALTIME_NONBLOCKING
     {
         auto m = loadMemory();
         const auto y = process (x, m);

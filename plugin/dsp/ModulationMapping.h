@@ -2,6 +2,7 @@
 
 #include "DoublePair.h"
 #include "FilterBand.h"
+#include "ForceInline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ struct ModulationMapping
         }
 
         /** The modulated value for an envelope value. */
-        float map (float e) const noexcept
+        ORVO_FORCE_INLINE float map (float e) const noexcept
         {
             if (fixed)
                 return nominal;
