@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,41 @@ public:
 
 private:
     juce::File folder = juce::File::createTempFile ("orvo-bench");
+};
+
+/** The console table, keeping each benchmark's median time so that ratios can be
+    printed after it. */
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        // The median of repetitions when there are some, else the one run.
+        for (const auto& run : runs)
+        {
+            const auto seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
+
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = seconds;
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medians[run.run_name.function_name] = seconds;
+        }
+
+        benchmark::ConsoleReporter::ReportRuns (runs);
+    }
+
+protected:
+    /** Prints a's median over b's, times a scale, when both ran. */
+    void ratio (const std::string& a, const std::string& b, const std::string& what, double scale = 1.0) const
+    {
+        const auto ia = medians.find (a), ib = medians.find (b);
+
+        if (ia != medians.end() && ib != medians.end() && ib->second > 0.0)
+            std::cout << std::left << std::setw (58) << what << std::fixed << std::setprecision (2)
+                      << scale * ia->second / ib->second << "x\n";
+    }
+
+    std::map<std::string, double> medians;
 };
 
 /** Runs the registered benchmarks as medians of three unless the arguments say otherwise. */

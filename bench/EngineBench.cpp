@@ -218,37 +218,12 @@ const Setup setups[] = {
         { "midside", 1 } } },
 };
 
-/** Keeps each benchmark's median time so the ratios can be printed after the table. */
-class RatioReporter : public benchmark::ConsoleReporter
+/** The table, then the ratios that matter. */
+class RatioReporter : public MedianReporter
 {
 public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        // The median of repetitions when there are some, else the one run.
-        for (const auto& run : runs)
-        {
-            const auto seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
-
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = seconds;
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                medians[run.run_name.function_name] = seconds;
-        }
-
-        benchmark::ConsoleReporter::ReportRuns (runs);
-    }
-
     void printRatios() const
     {
-        const auto ratio = [this] (const std::string& a, const std::string& b, const std::string& what)
-        {
-            const auto ia = medians.find (a), ib = medians.find (b);
-
-            if (ia != medians.end() && ib != medians.end() && ib->second > 0.0)
-                std::cout << std::left << std::setw (58) << what << std::fixed << std::setprecision (2)
-                          << ia->second / ib->second << "x\n";
-        };
-
         std::cout << "\nRatios (medians of this run)\n";
 
         for (const auto& [path, name] : loopPaths())
@@ -256,20 +231,19 @@ public:
             const auto on = [&name = name] (const char* benchmarkName) { return name + "/" + benchmarkName; };
             const auto what = [&name = name] (const char* text) { return name + ": " + text; };
 
-            ratio (on ("Modulated/LowPass"), on ("Static/LowPass"), what ("modulated / static, low pass").c_str());
-            ratio (on ("Modulated/Peak"), on ("Static/Peak"), what ("modulated / static, peak").c_str());
-            ratio (on ("Modulated/HighShelf"), on ("Static/HighShelf"),
-                   what ("modulated / static, high shelf").c_str());
-            ratio (on ("Static/LowPass"), "Bare/LowPass", what ("static / bare filter, low pass").c_str());
-            ratio ("Literal/LowPass", on ("Modulated/LowPass"), what ("literal / modulated, low pass").c_str());
-            ratio ("Literal/Peak", on ("Modulated/Peak"), what ("literal / modulated, peak").c_str());
-            ratio ("Literal/HighShelf", on ("Modulated/HighShelf"), what ("literal / modulated, high shelf").c_str());
+            ratio (on ("Modulated/LowPass"), on ("Static/LowPass"), what ("modulated / static, low pass"));
+            ratio (on ("Modulated/Peak"), on ("Static/Peak"), what ("modulated / static, peak"));
+            ratio (on ("Modulated/HighShelf"), on ("Static/HighShelf"), what ("modulated / static, high shelf"));
+            ratio (on ("Static/LowPass"), "Bare/LowPass", what ("static / bare filter, low pass"));
+            ratio ("Literal/LowPass", on ("Modulated/LowPass"), what ("literal / modulated, low pass"));
+            ratio ("Literal/Peak", on ("Modulated/Peak"), what ("literal / modulated, peak"));
+            ratio ("Literal/HighShelf", on ("Modulated/HighShelf"), what ("literal / modulated, high shelf"));
         }
 
         if (ModulatedLoop::canRunAvx2())
             for (const auto* name : { "Modulated/LowPass", "Modulated/Peak", "Modulated/HighShelf" })
                 ratio (std::string ("SSE2/") + name, std::string ("AVX2/") + name,
-                       (std::string ("SSE2 / AVX2, ") + name).c_str());
+                       (std::string ("SSE2 / AVX2, ") + name));
 
         // Only the graph repaints thirty times a second; the rest of the window only
         // when something changes.
@@ -283,9 +257,6 @@ public:
                           << std::fixed << std::setprecision (2) << frame->second * 30.0 * 100.0 << " %\n";
         }
     }
-
-private:
-    std::map<std::string, double> medians;
 };
 } // namespace
 

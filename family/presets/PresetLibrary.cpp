@@ -144,7 +144,7 @@ juce::ValueTree PresetLibrary::scanLibrary (const juce::String& folderPath, cons
     if (! folder.isDirectory())
     {
         // Created later, it holds presets the next instance should see.
-        stamps.push_back ({ folderPath.toStdString(), -1 });
+        stamps.push_back ({ folderPath.toStdString(), std::nullopt });
         return folderNode;
     }
 
@@ -262,19 +262,23 @@ const Preset* PresetLibrary::findByPath (const juce::String& path) const noexcep
     return nullptr;
 }
 
-long long PresetLibrary::modificationTime (const std::string& path)
+std::optional<long long> PresetLibrary::modificationTime (const std::string& path)
 {
     using namespace std::chrono;
     std::error_code error;
     const auto time = std::filesystem::last_write_time (path, error);
-    return error ? -1 : duration_cast<nanoseconds> (time.time_since_epoch()).count();
+
+    if (error)
+        return std::nullopt;
+
+    return duration_cast<nanoseconds> (time.time_since_epoch()).count();
 }
 
 bool PresetLibrary::isUpToDate() const
 {
     for (const auto& stamp : stamps)
     {
-        if (stamp.modified >= scanStarted - racyWindowNanoseconds)
+        if (stamp.modified.has_value() && *stamp.modified >= scanStarted - racyWindowNanoseconds)
             return false;
 
         if (modificationTime (stamp.path) != stamp.modified)

@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,10 +82,10 @@ private:
     struct FolderStamp
     {
         std::string path;
-        long long modified; // nanoseconds since the epoch; -1 for a folder that was missing
+        std::optional<long long> modified; // on the file clock, in nanoseconds; none while missing
     };
 
-    static long long modificationTime (const std::string& path);
+    static std::optional<long long> modificationTime (const std::string& path);
 
     juce::String factoryFolder, userFolder;
     juce::ValueTree tree;

@@ -104,3 +104,18 @@ TEST_F (SharedPresetLibraryTest, ASaveReachesEveryInstanceWhichKeepsItsOwnPreset
     other.presetManager.removeListener (&otherWatcher);
     saving.presetManager.removeListener (&savingWatcher);
 }
+
+TEST (SharedPresetLibraryWithoutUserFolderTest, IsSharedUntilTheFolderAppears)
+{
+    TestLibrary library;
+    library.addPreset (true, "De-ess.vpre");
+    library.settle();
+    ASSERT_FALSE (library.userPresets.exists());
+
+    DynamicEqAudioProcessor first, second;
+    EXPECT_EQ (first.presetManager.getPresetTree(), second.presetManager.getPresetTree());
+
+    library.addPreset (false, "Mine.vpre");
+    DynamicEqAudioProcessor third;
+    EXPECT_EQ (presetNames (third.presetManager), juce::StringArray ({ "Initial Patch", "De-ess", "Mine" }));
+}
