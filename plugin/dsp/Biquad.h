@@ -222,12 +222,20 @@ public:
     ORVO_FORCE_INLINE static Sample step (Sample x, Sample& s1, Sample& s2,
                                           const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
     {
+        return step<lowPassMix> (x, s1, s2, k.a1.template as<Sample>(), k.a2.template as<Sample>(),
+                                 k.a3.template as<Sample>(), k);
+    }
+
+    /** step() with the core (a1, a2, a3) given, and the mix from k. */
+    template <bool lowPassMix = false, typename Sample>
+    ORVO_FORCE_INLINE static Sample step (Sample x, Sample& s1, Sample& s2, Sample a1, Sample a2, Sample a3,
+                                          const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
+    {
         // Written as multiply-adds, which the AVX2 build fuses and the baseline does not;
         // either way one channel alone and two at once round alike.
-        const auto a2 = k.a2.template as<Sample>();
         const auto v3 = x - s2;
-        const auto v1 = mulAdd (k.a1.template as<Sample>(), s1, a2 * v3);
-        const auto v2 = mulAdd (k.a3.template as<Sample>(), v3, mulAdd (a2, s1, s2));
+        const auto v1 = mulAdd (a1, s1, a2 * v3);
+        const auto v2 = mulAdd (a3, v3, mulAdd (a2, s1, s2));
         s1 = 2.0 * v1 - s1;
         s2 = 2.0 * v2 - s2;
 

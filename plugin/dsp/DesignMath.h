@@ -15,6 +15,23 @@ namespace DesignMath
 /** The largest angle tangentRatio() is fitted for: a design frequency of 0.49 fs. */
 constexpr double maxTangentAngle = 1.5393804002589986;
 
+/** The coefficients of u = x² in the tangent's numerator (over x) and denominator. */
+constexpr double tangentNumerator[] = { -0.14285714285714285, 0.004678362573099415, -4.9142464003145115e-05,
+                                        1.5600782223220672e-07, -7.273091945557423e-11 };
+constexpr double tangentDenominator[] = { -0.47619047619047616, 0.03007518796992481, -0.0005503955968352253,
+                                          3.2761642668763414e-06, -4.800240684067899e-09 };
+
+/** 1 + c1·u + … + c5·u⁵ by Estrin's scheme: fewer dependent steps than Horner's, so the
+    design's chain from envelope to coefficients stays short. The same steps for one
+    angle's numerator and denominator side by side (a pair of coefficients) or for
+    several angles at once. */
+template <typename U, typename C>
+ORVO_FORCE_INLINE auto tangentPolynomial (U u, C c1, C c2, C c3, C c4, C c5) noexcept
+{
+    const auto u2 = u * u, u4 = u2 * u2;
+    return (1.0 + u * c1) + u2 * (c2 + u * c3) + u4 * (c4 + u * c5);
+}
+
 /** Sets s / c = tan x for 0 ≤ x ≤ maxTangentAngle, without a division: a rational
     approximation from the continued fraction of the tangent, within 1e-14 of it
     relative to its value. s and c share an unspecified positive scale. */
@@ -27,16 +44,12 @@ ORVO_FORCE_INLINE void tangentRatio (double x, double& s, double& c) noexcept
         return;
     }
 
-    // Numerator and denominator side by side in the two lanes of a pair, each by Estrin's
-    // scheme: fewer dependent steps than Horner's, so the design's chain from envelope to
-    // coefficients stays short.
-    const auto u = x * x, u2 = u * u, u4 = u2 * u2;
-    const auto c1 = DoublePair::of (-0.14285714285714285, -0.47619047619047616);
-    const auto c2 = DoublePair::of (0.004678362573099415, 0.03007518796992481);
-    const auto c3 = DoublePair::of (-4.9142464003145115e-05, -0.0005503955968352253);
-    const auto c4 = DoublePair::of (1.5600782223220672e-07, 3.2761642668763414e-06);
-    const auto c5 = DoublePair::of (-7.273091945557423e-11, -4.800240684067899e-09);
-    const auto pq = (1.0 + u * c1) + u2 * (c2 + u * c3) + u4 * (c4 + u * c5);
+    // Numerator and denominator side by side in the two lanes of a pair.
+    const auto& n = tangentNumerator;
+    const auto& d = tangentDenominator;
+    const auto pq
+        = tangentPolynomial (x * x, DoublePair::of (n[0], d[0]), DoublePair::of (n[1], d[1]),
+                             DoublePair::of (n[2], d[2]), DoublePair::of (n[3], d[3]), DoublePair::of (n[4], d[4]));
     s = x * pq.lane0();
     c = pq.lane1();
 }

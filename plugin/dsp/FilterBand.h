@@ -118,6 +118,29 @@ public:
         }
     }
 
+    /** What a frequency move changes, for a caller that designs many samples'
+        frequencies at once: each section's core (a1, a2, a3) from the tangent of the
+        design frequency, the shelves scaling it by √A, with the section's damping. The
+        same arithmetic as modulate<BandSetting::frequency>(). */
+    struct FrequencyMoves
+    {
+        double maxFrequency, piOverSampleRate;
+        double sScale, cScale;
+        double kA, kB;
+        bool fourthOrder;
+    };
+
+    FrequencyMoves getFrequencyMoves() const noexcept
+    {
+        return { maxDesignFrequency,
+                 piOverSampleRate,
+                 response == BiquadResponse::highShelf ? gainSqrtA : 1.0,
+                 response == BiquadResponse::lowShelf ? gainSqrtA : 1.0,
+                 sectionA.getCoefficients().k,
+                 sectionB.getCoefficients().k,
+                 fourthOrder };
+    }
+
     /** Takes another band's settings and coefficients, keeping this band's memory; for a
         band that always has the same settings as another. Published later too. */
     void copyDesignFrom (const FilterBand& other) noexcept REALTIME_NONBLOCKING;
@@ -178,6 +201,42 @@ public:
 
             if (fourthOrder)
                 y = Biquad::step (y, m.b1, m.b2, sectionB.getCoefficients());
+        }
+
+        if (! isFinite (y))
+            return recoverFromNonFinite (y, m);
+
+        return y;
+    }
+
+    /** One sample's cores of both sections, designed that way, for one channel (double)
+        or two at once (DoublePair). */
+    template <typename Sample>
+    struct Cores
+    {
+        Sample a1, a2, a3, b1, b2, b3;
+    };
+
+    /** process() with cores designed elsewhere and this band's mix. The band's own
+        cores stay; a caller ends its run with modulate(), which leaves the last ones. */
+    template <typename Sample>
+    ORVO_FORCE_INLINE Sample process (Sample x, Memory<Sample>& m,
+                                      const Cores<Sample>& k) const noexcept REALTIME_NONBLOCKING
+    {
+        Sample y;
+        const auto &a = sectionA.getCoefficients(), &b = sectionB.getCoefficients();
+
+        if (response == BiquadResponse::lowPass)
+        {
+            y = Biquad::step<true> (x, m.a1, m.a2, k.a1, k.a2, k.a3, a);
+            y = Biquad::step<true> (y, m.b1, m.b2, k.b1, k.b2, k.b3, b);
+        }
+        else
+        {
+            y = Biquad::step (x, m.a1, m.a2, k.a1, k.a2, k.a3, a);
+
+            if (fourthOrder)
+                y = Biquad::step (y, m.b1, m.b2, k.b1, k.b2, k.b3, b);
         }
 
         if (! isFinite (y))

@@ -3,7 +3,11 @@
 // The loop itself, included only by the translation units that build one path each.
 // Everything it calls is inlined into it, so no path's code is shared with another.
 
+#include "DesignMath.h"
+#include "DoubleQuad.h"
 #include "ModulatedLoop.h"
+
+#include <algorithm>
 
 namespace ModulatedLoop
 {
@@ -47,14 +51,28 @@ struct Body
         return settings.range.map (ModulationMapping::shapeEnvelope (level, settings.inverse));
     }
 
-    /** Filters sample i through the live band in the routing, with memories held by the loop. */
-    template <Routing routing, typename Memory>
+    /** The band's own cores, for filter(). */
+    struct OwnCores
+    {
+    };
+
+    template <typename Sample, typename Memory>
+    ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
+                                            OwnCores) noexcept REALTIME_NONBLOCKING
+    {
+        return band.process (x, memory);
+    }
+
+    /** Filters sample i through the live band in the routing, with memories held by the
+        loop and the cores from the source. */
+    template <Routing routing, typename Memory, typename CoreSource = OwnCores>
     ORVO_FORCE_INLINE static void filterSample (const FilterBand& band, float* left, float* right, int i,
-                                                Memory& memory, float gain) noexcept REALTIME_NONBLOCKING
+                                                Memory& memory, float gain,
+                                                CoreSource source = {}) noexcept REALTIME_NONBLOCKING
     {
         if constexpr (routing == Routing::all)
         {
-            const auto y = band.process (DoublePair::of (left[i], right[i]), memory);
+            const auto y = filter (band, DoublePair::of (left[i], right[i]), memory, source);
             left[i] = (float) y.lane0() * gain;
             right[i] = (float) y.lane1() * gain;
         }
@@ -66,20 +84,20 @@ struct Body
             auto side = (l - r) * 0.5f;
 
             if constexpr (routing == Routing::mid)
-                mid = (float) band.process ((double) mid, memory) * gain;
+                mid = (float) filter (band, (double) mid, memory, source) * gain;
             else
-                side = (float) band.process ((double) side, memory) * gain;
+                side = (float) filter (band, (double) side, memory, source) * gain;
 
             left[i] = mid + side;
             right[i] = mid - side;
         }
         else if constexpr (routing == Routing::right)
         {
-            right[i] = (float) band.process ((double) right[i], memory) * gain;
+            right[i] = (float) filter (band, (double) right[i], memory, source) * gain;
         }
         else
         {
-            left[i] = (float) band.process ((double) left[i], memory) * gain;
+            left[i] = (float) filter (band, (double) left[i], memory, source) * gain;
         }
     }
 
@@ -87,6 +105,12 @@ struct Body
     static bool run (const Bands& bands, const Block& block,
                      const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
+#if defined(__AVX2__)
+        if constexpr (destination == BandSetting::frequency)
+            if (! blockSettings.range.isFixed())
+                return runFrequencyInRuns<routing> (bands, block, blockSettings);
+#endif
+
         // Copies held for the block: the compiler cannot tell that the samples written
         // through left and right leave the originals alone, and would reload them every sample.
         const auto settings = blockSettings;
@@ -153,6 +177,184 @@ struct Body
         bands.envelope = follower;
         return moved;
     }
+
+#if defined(__AVX2__)
+    /** How many samples' designs are made together. */
+    static constexpr int runLength = 32;
+
+    /** The sections' cores for a run of samples. */
+    struct Cores
+    {
+        alignas (32) double a1[runLength], a2[runLength], a3[runLength];
+        alignas (32) double b1[runLength], b2[runLength], b3[runLength];
+    };
+
+    /** Sample j's cores of a run, for filter(). */
+    struct RunCores
+    {
+        const Cores& cores;
+        int j;
+    };
+
+    template <typename Sample, typename Memory>
+    ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
+                                            RunCores run) noexcept REALTIME_NONBLOCKING
+    {
+        const auto at = [&run] (const double* values) ORVO_FORCE_INLINE_LAMBDA
+        {
+            if constexpr (std::is_same_v<Sample, DoublePair>)
+                return DoublePair::broadcast (values[run.j]);
+            else
+                return values[run.j];
+        };
+
+        const auto& c = run.cores;
+        return band.process (
+            x, memory, FilterBand::Cores<Sample> { at (c.a1), at (c.a2), at (c.a3), at (c.b1), at (c.b2), at (c.b3) });
+    }
+
+    /** The cores for the frequencies of a run, four samples per instruction, with exactly
+        the arithmetic of FilterBand::modulate<BandSetting::frequency>(). Lanes past the
+        end are designed too, from the frequencies left there. */
+    ORVO_FORCE_INLINE static void designCores (const FilterBand::FrequencyMoves& moves, const float* frequencies,
+                                               int count, Cores& out) noexcept REALTIME_NONBLOCKING
+    {
+        const auto& n = DesignMath::tangentNumerator;
+        const auto& d = DesignMath::tangentDenominator;
+        const auto maxFrequency = DoubleQuad::broadcast (moves.maxFrequency);
+
+        for (int j = 0; j < count; j += 4)
+        {
+            const auto x
+                = DoubleQuad::min (DoubleQuad::fromFloats (frequencies + j), maxFrequency) * moves.piOverSampleRate;
+            DoubleQuad s, c;
+
+            if (x.allWithin (0.0, DesignMath::maxTangentAngle))
+            {
+                const auto u = x * x;
+                s = x * DesignMath::tangentPolynomial (u, n[0], n[1], n[2], n[3], n[4]);
+                c = DesignMath::tangentPolynomial (u, d[0], d[1], d[2], d[3], d[4]);
+            }
+            else
+            {
+                // Outside the fit: the library's tangent, one lane at a time.
+                alignas (32) double xs[4], ss[4], cs[4];
+                x.store (xs);
+
+                for (int lane = 0; lane < 4; ++lane)
+                    DesignMath::tangentRatio (xs[lane], ss[lane], cs[lane]);
+
+                s = DoubleQuad::load (ss);
+                c = DoubleQuad::load (cs);
+            }
+
+            s = s * moves.sScale;
+            c = c * moves.cScale;
+            const auto cc = c * c, sc = s * c, ss = s * s;
+
+            const auto rA = 1.0 / (cc + s * (s + moves.kA * c));
+            (cc * rA).store (out.a1 + j);
+            (sc * rA).store (out.a2 + j);
+            (ss * rA).store (out.a3 + j);
+
+            if (moves.fourthOrder)
+            {
+                const auto rB = 1.0 / (cc + s * (s + moves.kB * c));
+                (cc * rB).store (out.b1 + j);
+                (sc * rB).store (out.b2 + j);
+                (ss * rB).store (out.b3 + j);
+            }
+        }
+    }
+
+    /** The frequency destination in runs: while one run is filtered, the envelope
+        follows the next, whose designs are then made four at a time. The detector and
+        the envelope still see every sample in order, and each sample is filtered with
+        its own design, as in run(). */
+    template <Routing routing>
+    static bool runFrequencyInRuns (const Bands& bands, const Block& block,
+                                    const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
+    {
+        const auto settings = blockSettings;
+        auto follower = bands.envelope;
+        auto& liveBand = bands.live;
+        auto* const left = block.left;
+        auto* const right = block.right;
+        const auto numSamples = block.numSamples;
+        const auto gain = settings.outputGain;
+
+        auto& memoryBand = routing == Routing::right ? bands.right : liveBand;
+        auto memory = [&]
+        {
+            if constexpr (routing == Routing::all)
+                return liveBand.loadMemory (bands.right);
+            else
+                return memoryBand.loadMemory();
+        }();
+
+        const auto moves = liveBand.getFrequencyMoves();
+        auto previous = liveBand.getFrequency();
+        bool moved = false;
+
+        float runs[2][runLength];
+        std::fill (runs[0], runs[0] + 2 * runLength, (float) previous);
+        auto* current = runs[0];
+        auto* next = runs[1];
+        Cores cores;
+
+        // Inlined by force: as a call it would spill the memories at every sample.
+        const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
+        {
+            const auto v = modulatedValue (follower, detectorAt (bands, block, i, settings), settings);
+            moved |= (double) v != previous;
+            previous = v;
+            return v;
+        };
+
+        const auto firstCount = std::min (runLength, numSamples);
+
+        for (int j = 0; j < firstCount; ++j)
+            current[j] = valueAt (j);
+
+        designCores (moves, current, firstCount, cores);
+        auto last = (float) previous;
+
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            const auto count = std::min (runLength, numSamples - start);
+            const auto nextStart = start + runLength;
+            const auto nextCount = std::min (runLength, numSamples - nextStart);
+
+            for (int j = 0; j < count; ++j)
+            {
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
+
+                if (j < nextCount)
+                    next[j] = valueAt (nextStart + j);
+            }
+
+            last = current[count - 1];
+
+            if (nextCount <= 0)
+                break;
+
+            designCores (moves, next, nextCount, cores);
+            std::swap (current, next);
+        }
+
+        // The band ends the block with its last sample's settings and the same cores.
+        if (numSamples > 0)
+            liveBand.template modulate<BandSetting::frequency> (last);
+
+        if constexpr (routing == Routing::all)
+            liveBand.storeMemory (memory, bands.right);
+        else
+            memoryBand.storeMemory (memory);
+
+        bands.envelope = follower;
+        return moved;
+    }
+#endif
 
     template <Routing routing>
     static bool run (const Bands& bands, const Block& block, const Settings& settings) noexcept REALTIME_NONBLOCKING

@@ -55,6 +55,9 @@ struct ModulationMapping
             }
         }
 
+        /** Whether every envelope value maps to the nominal value. */
+        bool isFixed() const noexcept { return fixed; }
+
         /** The modulated value for an envelope value. */
         ORVO_FORCE_INLINE float map (float e) const noexcept
         {
