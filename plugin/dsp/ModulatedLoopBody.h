@@ -293,23 +293,17 @@ struct Body
         }();
 
         const auto moves = liveBand.getFrequencyMoves();
-        auto previous = liveBand.getFrequency();
-        bool moved = false;
+        const auto initial = (float) liveBand.getFrequency();
 
         float runs[2][runLength];
-        std::fill (runs[0], runs[0] + 2 * runLength, (float) previous);
+        std::fill (runs[0], runs[0] + 2 * runLength, initial);
         auto* current = runs[0];
         auto* next = runs[1];
         Cores cores;
 
         // Inlined by force: as a call it would spill the memories at every sample.
         const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        {
-            const auto v = modulatedValue (follower, detectorAt (bands, block, i, settings), settings);
-            moved |= (double) v != previous;
-            previous = v;
-            return v;
-        };
+        { return modulatedValue (follower, detectorAt (bands, block, i, settings), settings); };
 
         const auto firstCount = std::min (runLength, numSamples);
 
@@ -317,21 +311,24 @@ struct Body
             current[j] = valueAt (j);
 
         designCores (moves, current, firstCount, cores);
-        auto last = (float) previous;
+        auto last = initial;
 
         for (int start = 0; start < numSamples; start += runLength)
         {
             const auto count = std::min (runLength, numSamples - start);
             const auto nextStart = start + runLength;
             const auto nextCount = std::min (runLength, numSamples - nextStart);
+            int j = 0;
 
-            for (int j = 0; j < count; ++j)
+            // The next run's envelope beside this run's filtering, as far as both go.
+            for (; j < nextCount; ++j)
             {
                 filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
-
-                if (j < nextCount)
-                    next[j] = valueAt (nextStart + j);
+                next[j] = valueAt (nextStart + j);
             }
+
+            for (; j < count; ++j)
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
 
             last = current[count - 1];
 
@@ -352,7 +349,10 @@ struct Body
             memoryBand.storeMemory (memory);
 
         bands.envelope = follower;
-        return moved;
+
+        // Said whenever the envelope drove the band: telling whether every value equalled
+        // the last would cost more at each sample than the copy it might save.
+        return numSamples > 0;
     }
 #endif
 
