@@ -106,12 +106,15 @@ protected:
     std::map<std::string, double> medians;
 };
 
-/** Runs the registered benchmarks as medians of three unless the arguments say otherwise. */
+/** Runs the registered benchmarks as medians of three unless the arguments say otherwise,
+    their repetitions in random order: a shared machine's speed drifts during a run, and
+    the ratios compare benchmarks that would otherwise run minutes apart. */
 inline void runBenchmarks (int argc, char** argv, benchmark::BenchmarkReporter& reporter)
 {
     std::vector<char*> arguments (argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3", aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.insert (arguments.begin() + 1, { repetitions.data(), aggregates.data() });
+    std::string repetitions = "--benchmark_repetitions=3", aggregates = "--benchmark_report_aggregates_only=true",
+                interleaving = "--benchmark_enable_random_interleaving=true";
+    arguments.insert (arguments.begin() + 1, { repetitions.data(), aggregates.data(), interleaving.data() });
     auto count = (int) arguments.size();
 
     benchmark::Initialize (&count, arguments.data());
