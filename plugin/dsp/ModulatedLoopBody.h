@@ -101,6 +101,28 @@ struct Body
         }
     }
 
+    /** The band memories the routing filters with, for the loop to hold in registers. The
+        right band always has the live band's settings, so both channels filter with the
+        live band's design, and only the memories are the right band's (the processor
+        copies the design across after the block). */
+    template <Routing routing>
+    ORVO_FORCE_INLINE static auto loadMemory (const Bands& bands) noexcept REALTIME_NONBLOCKING
+    {
+        if constexpr (routing == Routing::all)
+            return bands.live.loadMemory (bands.right);
+        else
+            return (routing == Routing::right ? bands.right : bands.live).loadMemory();
+    }
+
+    template <Routing routing, typename Memory>
+    ORVO_FORCE_INLINE static void storeMemory (const Bands& bands, const Memory& memory) noexcept REALTIME_NONBLOCKING
+    {
+        if constexpr (routing == Routing::all)
+            bands.live.storeMemory (memory, bands.right);
+        else
+            (routing == Routing::right ? bands.right : bands.live).storeMemory (memory);
+    }
+
     template <Routing routing, BandSetting destination>
     static bool run (const Bands& bands, const Block& block,
                      const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
@@ -121,16 +143,7 @@ struct Body
         const auto numSamples = block.numSamples;
         const auto gain = settings.outputGain;
 
-        // The right band always has the live band's settings, so both channels filter with
-        // the live band's design; the right band takes a copy of it once per block.
-        auto& memoryBand = routing == Routing::right ? bands.right : liveBand;
-        auto memory = [&]
-        {
-            if constexpr (routing == Routing::all)
-                return liveBand.loadMemory (bands.right);
-            else
-                return memoryBand.loadMemory();
-        }();
+        auto memory = loadMemory<routing> (bands);
 
         bool moved = false;
 
@@ -169,10 +182,7 @@ struct Body
                 nextValue = modulatedValue (follower, nextLevel, settings);
         }
 
-        if constexpr (routing == Routing::all)
-            liveBand.storeMemory (memory, bands.right);
-        else
-            memoryBand.storeMemory (memory);
+        storeMemory<routing> (bands, memory);
 
         bands.envelope = follower;
         return moved;
@@ -283,14 +293,7 @@ struct Body
         const auto numSamples = block.numSamples;
         const auto gain = settings.outputGain;
 
-        auto& memoryBand = routing == Routing::right ? bands.right : liveBand;
-        auto memory = [&]
-        {
-            if constexpr (routing == Routing::all)
-                return liveBand.loadMemory (bands.right);
-            else
-                return memoryBand.loadMemory();
-        }();
+        auto memory = loadMemory<routing> (bands);
 
         const auto moves = liveBand.getFrequencyMoves();
         const auto initial = (float) liveBand.getFrequency();
@@ -343,10 +346,7 @@ struct Body
         if (numSamples > 0)
             liveBand.template modulate<BandSetting::frequency> (last);
 
-        if constexpr (routing == Routing::all)
-            liveBand.storeMemory (memory, bands.right);
-        else
-            memoryBand.storeMemory (memory);
+        storeMemory<routing> (bands, memory);
 
         bands.envelope = follower;
 
