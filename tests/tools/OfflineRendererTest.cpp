@@ -21,6 +21,8 @@ struct AudioFolder
                       int bits = 32) const
     {
         const auto file = folder.getChildFile (name);
+        file.deleteFile(); // an output stream would append to it
+        file.getParentDirectory().createDirectory();
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
             file.createOutputStream().release(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
@@ -201,7 +203,7 @@ TEST (OfflineRendererTest, FailuresLeaveNoOutputAndKeepAnExistingOne)
            Case { "six channels", surround, "unsupported channel count 6" },
            Case { "mp3", badFormat, "unsupported output format" },
            Case { "float FLAC", floatFlac, "32-bit float output needs a .wav file" },
-           Case { "not audio", notAudio, "not a readable WAV, AIFF or FLAC file" },
+           Case { "not audio", notAudio, "not an audio file Orvo can read" },
            Case { "missing input", optionsFor (audio.folder.getChildFile ("none.wav"), existing), "no such file" },
            Case { "missing folder", missingFolder, "folder does not exist" } })
     {
@@ -575,8 +577,35 @@ TEST (OfflineRendererTest, BatchesMatchSingleRendersWhateverTheWorkers)
     EXPECT_TRUE (outcomes[1].result.failed() && outcomes[3].result.failed());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
 
-    EXPECT_EQ (BatchRenderer::outputFor (juce::File ("/in/take 1.wav"), juce::File ("/out"), "flac").getFullPathName(),
-               "/out/take 1.flac");
+    for (const auto& [input, format, output] :
+         { std::tuple { "/in/take 1.wav", "flac", "/out/take 1.flac" },
+           std::tuple { "/in/take.AIFF", "", "/out/take.AIFF" }, std::tuple { "/in/talk.mp3", "", "/out/talk.wav" },
+           std::tuple { "/in/talk.opus", "aiff", "/out/talk.aiff" } })
+        EXPECT_EQ (BatchRenderer::outputFor (juce::File (input), juce::File ("/out"), format).getFullPathName(),
+                   output);
+}
+
+// Two inputs of one name (two folders, or talk.mp3 and talk.ogg) would write one file.
+TEST (OfflineRendererTest, ABatchNeverWritesTwoInputsIntoOneFile)
+{
+    orvotest::TestLibrary library;
+    AudioFolder audio;
+    const auto first = audio.write ("a/take.wav", testSignal (1, 3000), 48000.0);
+    const auto second = audio.write ("b/take.wav", testSignal (2, 3000), 48000.0);
+    const auto folder = audio.folder.getChildFile ("out");
+    folder.createDirectory();
+
+    std::vector<RenderOptions> files;
+    for (const auto& input : { first, second })
+        files.push_back (optionsFor (input, BatchRenderer::outputFor (input, folder)));
+
+    const auto outcomes = BatchRenderer ({}, {}).render (files, 2);
+
+    EXPECT_TRUE (outcomes[0].result.wasOk());
+    EXPECT_TRUE (
+        outcomes[1].result.getErrorMessage().contains ("is already the output of \"" + first.getFullPathName()))
+        << outcomes[1].result.getErrorMessage();
+    EXPECT_EQ (AudioFolder::read (folder.getChildFile ("take.wav")).getNumChannels(), 1);
 }
 
 // A plot of a signal with one loud burst: the band's trace must sit at its set value

@@ -1,5 +1,6 @@
 #include "BatchRenderer.h"
 
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -11,8 +12,13 @@ BatchRenderer::BatchRenderer (juce::String presetToUse, std::vector<RenderOption
 
 juce::File BatchRenderer::outputFor (const juce::File& input, const juce::File& folder, const juce::String& format)
 {
-    const auto name = format.isEmpty() ? input.getFileName() : input.getFileNameWithoutExtension() + "." + format;
-    return folder.getChildFile (name);
+    // An input in a format Orvo reads but does not write (MP3, Ogg, ...) comes out as WAV.
+    const auto writable = juce::StringArray { "wav", "aif", "aiff", "flac" }.contains (
+        input.getFileExtension().fromFirstOccurrenceOf (".", false, false).toLowerCase());
+    const auto extension = format.isNotEmpty() ? format : writable ? juce::String() : juce::String ("wav");
+
+    return folder.getChildFile (extension.isEmpty() ? input.getFileName()
+                                                    : input.getFileNameWithoutExtension() + "." + extension);
 }
 
 BatchRenderer::Outcome BatchRenderer::renderOne (const RenderOptions& options, const std::atomic<bool>* cancel) const
@@ -42,6 +48,26 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<Ren
 {
     std::vector<Outcome> outcomes (files.size(),
                                    Outcome { {}, {}, juce::Result::fail ("cancelled; no output written") });
+    // Two inputs that would write one file (song.mp3 and song.ogg into WAV): the later
+    // one fails rather than overwrite the other's output.
+    std::vector<bool> clashes (files.size(), false);
+    std::map<juce::String, size_t> writers;
+
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto [first, isNew] = writers.emplace (files[i].output.getFullPathName(), i);
+
+        if (! isNew)
+        {
+            clashes[i] = true;
+            outcomes[i] = { files[i],
+                            {},
+                            juce::Result::fail (
+                                "\"" + files[i].output.getFullPathName() + "\" is already the output of \""
+                                + files[first->second].input.getFullPathName() + "\"; rename one of the inputs") };
+        }
+    }
+
     std::atomic<size_t> next { 0 };
     std::mutex reporting;
     int done = 0;
@@ -56,7 +82,8 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<Ren
                 continue;
             }
 
-            outcomes[index] = renderOne (files[index], cancel);
+            if (! clashes[index])
+                outcomes[index] = renderOne (files[index], cancel);
 
             const std::lock_guard<std::mutex> lock (reporting);
             ++done;

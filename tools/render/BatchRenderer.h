@@ -34,7 +34,8 @@ public:
                                  const std::atomic<bool>* cancel = nullptr) const;
 
     /** Where a batch writes an input: in the folder, under the input's name, with the
-        format's extension when one is given ("wav", "aiff" or "flac"). */
+        format's extension when one is given ("wav", "aiff" or "flac"), else the
+        input's own, or .wav for a format that is read but not written. */
     static juce::File outputFor (const juce::File& input, const juce::File& folder, const juce::String& format = {});
 
 private:

@@ -1,4 +1,5 @@
 #include "OfflineRenderer.h"
+#include "AudioFileReader.h"
 #include "CheckedFileStream.h"
 #include "RenderPlot.h"
 #include "SibilanceBand.h"
@@ -33,33 +34,6 @@ juce::String decibels (double gain)
     return gain > 0.0 ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS" : "-inf dBFS";
 }
 
-std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
-                                                     const juce::String& role, juce::String& error)
-{
-    if (! file.existsAsFile())
-    {
-        error = "cannot open " + role + " \"" + file.getFullPathName()
-                + "\": " + (file.isDirectory() ? "it is a folder, not a file" : "no such file");
-        return {};
-    }
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
-    {
-        error = "cannot read " + role + " \"" + file.getFullPathName() + "\": not a readable WAV, AIFF or FLAC file";
-        return {};
-    }
-
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = "unsupported channel count " + juce::String (reader->numChannels) + " in " + role + " \""
-                + file.getFullPathName() + "\" (mono or stereo only)";
-        return {};
-    }
-
-    return reader;
-}
 } // namespace
 
 //==============================================================================
@@ -176,15 +150,15 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
 {
     juce::String error;
 
-    const auto reader = openReader (formats, options.input, "input", error);
+    const auto reader = AudioFileReader::open (options.input, "input", error);
     if (reader == nullptr)
         return juce::Result::fail (error);
 
-    std::unique_ptr<juce::AudioFormatReader> sidechainReader;
+    std::unique_ptr<AudioFileReader> sidechainReader;
 
     if (options.sidechain != juce::File())
     {
-        sidechainReader = openReader (formats, options.sidechain, "sidechain", error);
+        sidechainReader = AudioFileReader::open (options.sidechain, "sidechain", error);
         if (sidechainReader == nullptr)
             return juce::Result::fail (error);
 
@@ -356,7 +330,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     return juce::Result::ok();
 }
 
-juce::Result OfflineRenderer::chooseBitDepth (const RenderOptions& options, const juce::AudioFormatReader& reader,
+juce::Result OfflineRenderer::chooseBitDepth (const RenderOptions& options, const AudioFileReader& reader,
                                               juce::AudioFormat& format, bool isWav, int& bitDepth, juce::String& note)
 {
     const auto possible
@@ -379,11 +353,23 @@ juce::Result OfflineRenderer::chooseBitDepth (const RenderOptions& options, cons
     const auto inputBits = (int) reader.bitsPerSample;
     const auto inputKind = juce::String (inputBits) + "-bit " + (reader.usesFloatingPointData ? "float" : "integer");
 
-    if (! possible (inputBits))
+    if (reader.isLossy())
+    {
+        // Decoded lossy audio is floating point with no depth of its own; 24 bits hold
+        // more than any such encoding keeps.
+        bitDepth = 24;
+        note = "the input is " + reader.getDescription() + ", which has no bit depth; writing 24-bit";
+    }
+    else if (reader.usesFloatingPointData && inputBits > 32 && isWav)
+    {
+        bitDepth = 32;
+        note = "the input is " + inputKind + "; writing 32-bit float";
+    }
+    else if (! possible (inputBits))
     {
         bitDepth = 24;
         note = "the input is " + inputKind + ", which " + format.getFormatName() + " output cannot hold; writing 24-bit"
-               + (inputBits == 32 ? " (a .wav output keeps 32-bit float)" : "");
+               + (inputBits >= 32 ? " (a .wav output keeps 32-bit float)" : "");
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFileReader.h"
 #include "RenderOptions.h"
 #include "plugin/DynamicEqAudioProcessor.h"
 
@@ -62,7 +63,7 @@ public:
     juce::StringArray findCloseNames (const juce::String& text) const;
 
 private:
-    static juce::Result chooseBitDepth (const RenderOptions& options, const juce::AudioFormatReader& reader,
+    static juce::Result chooseBitDepth (const RenderOptions& options, const AudioFileReader& reader,
                                         juce::AudioFormat& format, bool isWav, int& bitDepth, juce::String& note);
     static juce::int64 countClipped (const juce::AudioBuffer<float>& block, int numChannels, int numSamples);
     juce::String describeClipping (const Summary& summary, bool isWav) const;

@@ -1,0 +1,265 @@
+#include "AudioFileReader.h"
+
+#include <sndfile.h>
+
+namespace
+{
+const juce::String readableFormats = "WAV (with RF64 and Wave64), AIFF, CAF, AU, FLAC, Ogg Vorbis, Opus or MP3";
+
+/** Frames read from libsndfile at a time. */
+constexpr int chunkFrames = 4096;
+
+bool startsWith (const juce::MemoryBlock& head, size_t offset, const char* text)
+{
+    const auto length = std::strlen (text);
+    return head.getSize() >= offset + length && std::memcmp ((const char*) head.getData() + offset, text, length) == 0;
+}
+
+bool startsWithBytes (const juce::MemoryBlock& head, std::initializer_list<juce::uint8> bytes)
+{
+    if (head.getSize() < bytes.size())
+        return false;
+
+    size_t i = 0;
+    for (const auto byte : bytes)
+        if ((juce::uint8) head[i++] != byte)
+            return false;
+
+    return true;
+}
+
+/** Whether a frame header of MPEG audio starts the data, and which layer (1 to 3; 0 is
+    ADTS, AAC's framing, which shares the sync word). */
+int mpegLayer (const juce::MemoryBlock& head)
+{
+    if (head.getSize() < 2 || (juce::uint8) head[0] != 0xff || ((juce::uint8) head[1] & 0xe0) != 0xe0)
+        return -1;
+
+    const auto bits = ((juce::uint8) head[1] >> 1) & 3;
+    return bits == 0 ? 0 : 4 - bits;
+}
+
+struct Encoding
+{
+    const char* name;
+    int bits;
+    bool floating, lossy;
+};
+
+Encoding describeEncoding (int subtype)
+{
+    switch (subtype)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return { "8-bit integer", 8, false, false };
+        case SF_FORMAT_PCM_16: return { "16-bit integer", 16, false, false };
+        case SF_FORMAT_PCM_24: return { "24-bit integer", 24, false, false };
+        case SF_FORMAT_PCM_32: return { "32-bit integer", 32, false, false };
+        case SF_FORMAT_FLOAT: return { "32-bit float", 32, true, false };
+        case SF_FORMAT_DOUBLE: return { "64-bit float", 64, true, false };
+        case SF_FORMAT_ULAW: return { "µ-law", 16, false, false };
+        case SF_FORMAT_ALAW: return { "A-law", 16, false, false };
+        case SF_FORMAT_IMA_ADPCM: return { "IMA ADPCM", 16, false, false };
+        case SF_FORMAT_MS_ADPCM: return { "MS ADPCM", 16, false, false };
+        case SF_FORMAT_GSM610: return { "GSM 6.10", 16, false, false };
+        case SF_FORMAT_ALAC_16: return { "16-bit ALAC", 16, false, false };
+        case SF_FORMAT_ALAC_20: return { "20-bit ALAC", 24, false, false };
+        case SF_FORMAT_ALAC_24: return { "24-bit ALAC", 24, false, false };
+        case SF_FORMAT_ALAC_32: return { "32-bit ALAC", 32, false, false };
+        case SF_FORMAT_VORBIS: return { "Vorbis", 32, true, true };
+        case SF_FORMAT_OPUS: return { "Opus", 32, true, true };
+        case SF_FORMAT_MPEG_LAYER_I: return { "MPEG layer I", 32, true, true };
+        case SF_FORMAT_MPEG_LAYER_II: return { "MPEG layer II", 32, true, true };
+        case SF_FORMAT_MPEG_LAYER_III: return { "MP3", 32, true, true };
+        default: return { "audio", 16, false, false };
+    }
+}
+} // namespace
+
+//==============================================================================
+bool AudioFileReader::identify (const juce::File& file, juce::String& container, juce::String& refusal)
+{
+    juce::MemoryBlock head;
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+    {
+        refusal = "cannot open it (" + stream.getStatus().getErrorMessage() + ")";
+        return false;
+    }
+
+    stream.readIntoMemoryBlock (head, 64);
+
+    const auto riffWave
+        = (startsWith (head, 0, "RIFF") || startsWith (head, 0, "RIFX")) && startsWith (head, 8, "WAVE");
+    const auto aiff = startsWith (head, 0, "FORM") && (startsWith (head, 8, "AIFF") || startsWith (head, 8, "AIFC"));
+    const auto layer = mpegLayer (head);
+
+    container = riffWave                                                        ? "WAV"
+                : startsWith (head, 0, "RF64") || startsWith (head, 0, "BW64")  ? "RF64"
+                : startsWith (head, 0, "riff") && startsWith (head, 24, "wave") ? "Wave64"
+                : aiff                                                          ? "AIFF"
+                : startsWith (head, 0, "caff")                                  ? "CAF"
+                : startsWith (head, 0, ".snd")                                  ? "AU"
+                : startsWith (head, 0, "fLaC")                                  ? "FLAC"
+                : startsWith (head, 0, "OggS")                                  ? "Ogg"
+                : startsWith (head, 0, "ID3") || layer > 0                      ? "MPEG audio"
+                                                                                : juce::String();
+
+    if (container.isNotEmpty())
+        return true;
+
+    // Formats people do have, named so they know what to convert.
+    const auto named = head.isEmpty()                                                   ? "an empty file"
+                       : startsWith (head, 4, "ftyp")                                   ? "MP4 audio (M4A, AAC or ALAC)"
+                       : layer == 0                                                     ? "AAC (ADTS)"
+                       : startsWithBytes (head, { 0x30, 0x26, 0xb2, 0x75, 0x8e, 0x66 }) ? "WMA (ASF)"
+                       : startsWithBytes (head, { 0x1a, 0x45, 0xdf, 0xa3 })             ? "Matroska or WebM"
+                       : startsWith (head, 0, "wvpk")                                   ? "WavPack"
+                       : startsWith (head, 0, "MAC ")                                   ? "Monkey's Audio"
+                       : startsWith (head, 0, "TTA1")                                   ? "TTA"
+                       : startsWith (head, 0, "MPCK") || startsWith (head, 0, "MP+")    ? "Musepack"
+                       : startsWith (head, 0, "#!AMR")                                  ? "AMR"
+                       : startsWith (head, 0, "DSD ") || startsWith (head, 0, "FRM8")   ? "DSD"
+                       : startsWith (head, 0, "MThd")                                   ? "MIDI"
+                       : startsWith (head, 0, "Creative Voice File")                    ? "Creative Voice (VOC)"
+                       : startsWith (head, 0, "NIST_1A")                                ? "NIST SPHERE"
+                       : startsWith (head, 0, "FORM") && startsWith (head, 8, "8SVX")   ? "IFF 8SVX"
+                                                                                        : nullptr;
+
+    refusal = named != nullptr ? juce::String (named) + ", which Orvo cannot read; it reads " + readableFormats
+                               : "not an audio file Orvo can read (" + readableFormats + ")";
+    return false;
+}
+
+std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, const juce::String& role,
+                                                        juce::String& error)
+{
+    const auto what = role + " \"" + file.getFullPathName() + "\"";
+
+    if (! file.existsAsFile())
+    {
+        error = "cannot open " + what + ": " + (file.isDirectory() ? "it is a folder, not a file" : "no such file");
+        return {};
+    }
+
+    juce::String container, refusal;
+
+    if (! identify (file, container, refusal))
+    {
+        error = "cannot read " + what + ": " + refusal;
+        return {};
+    }
+
+    SF_INFO info {};
+    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+
+    if (handle == nullptr)
+    {
+        error = "cannot read " + what + ": a " + container + " file libsndfile cannot decode ("
+                + juce::String (sf_strerror (nullptr)).trimCharactersAtEnd (".") + ")";
+        return {};
+    }
+
+    std::unique_ptr<AudioFileReader> reader (new AudioFileReader (handle, container));
+    const auto encoding = describeEncoding (info.format & SF_FORMAT_SUBMASK);
+
+    reader->sampleRate = info.samplerate;
+    reader->numChannels = (unsigned int) info.channels;
+    reader->lengthInSamples = info.frames;
+    reader->bitsPerSample = (unsigned int) encoding.bits;
+    reader->usesFloatingPointData = encoding.floating;
+    reader->lossy = encoding.lossy;
+    const juce::String name (juce::CharPointer_UTF8 (encoding.name));
+    reader->description = encoding.lossy ? name : name + " " + container;
+
+    if (info.channels < 1 || info.channels > 2)
+    {
+        error = "unsupported channel count " + juce::String (info.channels) + " in " + what + " (mono or stereo only)";
+        return {};
+    }
+
+    if (info.samplerate < 1 || info.frames < 0 || info.frames == SF_COUNT_MAX)
+    {
+        error = "cannot read " + what + ": its " + reader->description + " header gives no usable length or rate";
+        return {};
+    }
+
+    return reader;
+}
+
+AudioFileReader::AudioFileReader (sf_private_tag* fileHandle, const juce::String& container)
+    : juce::AudioFormatReader (nullptr, container)
+    , handle (fileHandle)
+{
+}
+
+AudioFileReader::~AudioFileReader()
+{
+    sf_close (handle);
+}
+
+bool AudioFileReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                                   juce::int64 startSampleInFile, int numSamples)
+{
+    const auto channels = (int) numChannels;
+    const auto available = (int) juce::jlimit<juce::int64> (0, numSamples, lengthInSamples - startSampleInFile);
+
+    if (available > 0 && startSampleInFile != position)
+    {
+        if (sf_seek (handle, startSampleInFile, SEEK_SET) < 0)
+            return false;
+
+        position = startSampleInFile;
+    }
+
+    if (scratchFrames == 0 && available > 0)
+    {
+        scratchFrames = chunkFrames;
+        interleavedInts.allocate ((size_t) (chunkFrames * channels), false);
+        interleavedFloats.allocate ((size_t) (chunkFrames * channels), false);
+    }
+
+    int done = 0;
+
+    while (done < available)
+    {
+        const auto wanted = std::min (available - done, scratchFrames);
+        const auto got = (int) (usesFloatingPointData ? sf_readf_float (handle, interleavedFloats, wanted)
+                                                      : sf_readf_int (handle, interleavedInts, wanted));
+        position += got;
+
+        for (int ch = 0; ch < numDestChannels; ++ch)
+        {
+            if (destChannels[ch] == nullptr || ch >= channels)
+                continue;
+
+            auto* dest = destChannels[ch] + startOffsetInDestBuffer + done;
+
+            // JUCE's convention: float samples travel in the int buffers as their bits.
+            if (usesFloatingPointData)
+                for (int i = 0; i < got; ++i)
+                    std::memcpy (dest + i, interleavedFloats + i * channels + ch, sizeof (float));
+            else
+                for (int i = 0; i < got; ++i)
+                    dest[i] = interleavedInts[i * channels + ch];
+        }
+
+        done += got;
+
+        // A file shorter than its header says ends in silence, as a damaged one should.
+        if (got < wanted)
+            break;
+    }
+
+    for (int ch = 0; ch < numDestChannels; ++ch)
+    {
+        const auto from = ch < channels ? done : 0;
+
+        if (destChannels[ch] != nullptr && numSamples > from)
+            juce::zeromem (destChannels[ch] + startOffsetInDestBuffer + from,
+                           sizeof (int) * (size_t) (numSamples - from));
+    }
+
+    return true;
+}
