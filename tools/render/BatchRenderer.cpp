@@ -4,9 +4,23 @@
 #include <mutex>
 #include <thread>
 
-BatchRenderer::BatchRenderer (juce::String presetToUse, std::vector<RenderOptions::Setting> settingsToApply)
-    : preset (std::move (presetToUse))
-    , settings (std::move (settingsToApply))
+BatchRenderer::BatchRenderer (SetUp setUpToUse)
+    : setUp (std::move (setUpToUse))
+{
+}
+
+BatchRenderer::BatchRenderer (juce::String preset, std::vector<RenderOptions::Setting> settings)
+    : BatchRenderer (
+        [preset, settings] (DynamicEqAudioProcessor& processor)
+        {
+            OfflineRenderer renderer (processor);
+            const auto result = preset.isNotEmpty() ? renderer.applyPreset (preset) : juce::Result::ok();
+
+            if (result.wasOk())
+                renderer.applySettings (settings);
+
+            return result;
+        })
 {
 }
 
@@ -28,18 +42,30 @@ BatchRenderer::Outcome BatchRenderer::renderOne (const RenderOptions& options, c
     // A fresh processor per file: nothing of one file's envelope or filter memory may
     // reach the next.
     DynamicEqAudioProcessor processor;
-    OfflineRenderer renderer (processor);
-
-    if (preset.isNotEmpty())
-        outcome.result = renderer.applyPreset (preset);
+    outcome.result = setUp (processor);
 
     if (outcome.result.wasOk())
-    {
-        renderer.applySettings (settings);
-        outcome.result = renderer.render (options, outcome.summary, {}, cancel);
-    }
+        outcome.result = OfflineRenderer (processor).render (options, outcome.summary, {}, cancel);
 
     return outcome;
+}
+
+juce::StringArray BatchRenderer::findClashes (const std::vector<RenderOptions>& files)
+{
+    // Two inputs that would write one file (song.mp3 and song.ogg into WAV): the later
+    // one fails rather than overwrite the other's output.
+    juce::StringArray clashes;
+    std::map<juce::String, size_t> writers;
+
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto [first, isNew] = writers.emplace (files[i].output.getFullPathName(), i);
+        clashes.add (isNew ? juce::String()
+                           : "\"" + files[i].output.getFullPathName() + "\" is already the output of \""
+                                 + files[first->second].input.getFullPathName() + "\"; rename one of the inputs");
+    }
+
+    return clashes;
 }
 
 std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<RenderOptions>& files, int jobs,
@@ -48,25 +74,11 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<Ren
 {
     std::vector<Outcome> outcomes (files.size(),
                                    Outcome { {}, {}, juce::Result::fail ("cancelled; no output written") });
-    // Two inputs that would write one file (song.mp3 and song.ogg into WAV): the later
-    // one fails rather than overwrite the other's output.
-    std::vector<bool> clashes (files.size(), false);
-    std::map<juce::String, size_t> writers;
+    const auto clashes = findClashes (files);
 
     for (size_t i = 0; i < files.size(); ++i)
-    {
-        const auto [first, isNew] = writers.emplace (files[i].output.getFullPathName(), i);
-
-        if (! isNew)
-        {
-            clashes[i] = true;
-            outcomes[i] = { files[i],
-                            {},
-                            juce::Result::fail (
-                                "\"" + files[i].output.getFullPathName() + "\" is already the output of \""
-                                + files[first->second].input.getFullPathName() + "\"; rename one of the inputs") };
-        }
-    }
+        if (clashes[(int) i].isNotEmpty())
+            outcomes[i] = { files[i], {}, juce::Result::fail (clashes[(int) i]) };
 
     std::atomic<size_t> next { 0 };
     std::mutex reporting;
@@ -82,7 +94,7 @@ std::vector<BatchRenderer::Outcome> BatchRenderer::render (const std::vector<Ren
                 continue;
             }
 
-            if (! clashes[index])
+            if (clashes[(int) index].isEmpty())
                 outcomes[index] = renderOne (files[index], cancel);
 
             const std::lock_guard<std::mutex> lock (reporting);

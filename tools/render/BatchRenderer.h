@@ -22,7 +22,12 @@ public:
         juce::Result result = juce::Result::ok();
     };
 
-    /** preset: a library preset's name or a preset file, or empty for none. */
+    /** Sets up each file's fresh processor, or says why it cannot. */
+    using SetUp = std::function<juce::Result (DynamicEqAudioProcessor&)>;
+
+    explicit BatchRenderer (SetUp setUp);
+
+    /** preset: a library preset's name or a preset file, or empty for none; then the settings. */
     BatchRenderer (juce::String preset, std::vector<RenderOptions::Setting> settings);
 
     /** Renders each file's options with up to jobs workers and returns the outcomes in
@@ -38,9 +43,12 @@ public:
         input's own, or .wav for a format that is read but not written. */
     static juce::File outputFor (const juce::File& input, const juce::File& folder, const juce::String& format = {});
 
+    /** For each file, why it cannot be written (its output is an earlier file's), or
+        an empty string. */
+    static juce::StringArray findClashes (const std::vector<RenderOptions>& files);
+
 private:
     Outcome renderOne (const RenderOptions& options, const std::atomic<bool>* cancel) const;
 
-    juce::String preset;
-    std::vector<RenderOptions::Setting> settings;
+    SetUp setUp;
 };

@@ -1,5 +1,6 @@
 #include "BatchRenderer.h"
 #include "OfflineRenderer.h"
+#include "PresetListing.h"
 #include "RenderReport.h"
 #include "family/processor/SafeParsing.h"
 
@@ -48,18 +49,10 @@ void listPresets (DynamicEqAudioProcessor& processor)
         return;
     }
 
-    for (int i = 0; i < manager.getNumPresets(); ++i)
+    for (const auto& [index, preset, folder] : PresetListing::list (manager))
     {
-        const auto preset = manager.getPresetByIndex (i);
-        const auto folder = preset.path.isEmpty()
-                                ? juce::String()
-                                : juce::File (preset.path)
-                                      .getParentDirectory()
-                                      .getRelativePathFrom (juce::File (preset.factory ? manager.getFactoryFolderPath()
-                                                                                       : manager.getUserFolderPath()));
-
-        std::cout << juce::String (i).paddedLeft (' ', 3) << "  " << (preset.factory ? "factory" : "user   ") << "  "
-                  << (folder.isEmpty() || folder == "." ? juce::String() : folder + "/") << preset.name;
+        std::cout << juce::String (index).paddedLeft (' ', 3) << "  " << (preset.factory ? "factory" : "user   ")
+                  << "  " << folder << preset.name;
 
         if (! preset.categories.isEmpty())
             std::cout << "  [" << preset.categories.joinIntoString (", ") << "]";

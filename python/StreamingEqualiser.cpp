@@ -1,0 +1,138 @@
+#include "StreamingEqualiser.h"
+
+#include "plugin/OrvoParameters.h"
+
+StreamingEqualiser::StreamingEqualiser (double rate, int size)
+    : sampleRate (rate)
+    , blockSize (size)
+    , processor (std::make_unique<DynamicEqAudioProcessor>())
+    , renderer (std::make_unique<OfflineRenderer> (*processor))
+{
+}
+
+StreamingEqualiser::Settings StreamingEqualiser::getSettings() const
+{
+    Settings settings;
+
+    for (const auto& info : OrvoParameterInfo::all())
+        settings.emplace_back (info.id, getValue (info.id));
+
+    return settings;
+}
+
+void StreamingEqualiser::applySettings (DynamicEqAudioProcessor& target, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = target.parameters.getParameter (id);
+
+        if (parameter == nullptr)
+            continue;
+
+        // A skewed range's way to 0..1 and back can land a float's step away from where
+        // it started; the normalised value that gives back the very value is searched
+        // for a few steps around, so a copy sounds exactly like its original.
+        auto normalised = parameter->convertTo0to1 (value);
+        auto best = normalised;
+
+        for (int step = 0; step < 16 && parameter->convertFrom0to1 (normalised) != value; ++step)
+        {
+            const auto below = parameter->convertFrom0to1 (normalised) > value;
+            normalised = std::nextafter (normalised, below ? 0.0f : 1.0f);
+
+            if (parameter->convertFrom0to1 (normalised) == value)
+                best = normalised;
+        }
+
+        parameter->setValueNotifyingHost (best);
+    }
+}
+
+void StreamingEqualiser::setSettings (const Settings& settings)
+{
+    applySettings (*processor, settings);
+}
+
+float StreamingEqualiser::getValue (const juce::String& parameterID) const
+{
+    const auto* value = processor->parameters.getRawParameterValue (parameterID);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+juce::Result StreamingEqualiser::checkLayout (int numChannels, int sidechainChannels) const
+{
+    if (! prepared || (numChannels == streamChannels && sidechainChannels == streamSidechain))
+        return juce::Result::ok();
+
+    const auto describe = [] (int channels, int side)
+    {
+        return juce::String (channels == 1 ? "mono" : "stereo")
+               + (side == 0   ? " without a sidechain"
+                  : side == 1 ? " with a mono sidechain"
+                              : " with a stereo sidechain");
+    };
+
+    return juce::Result::fail ("this stream is " + describe (streamChannels, streamSidechain) + ", not "
+                               + describe (numChannels, sidechainChannels) + "; call reset() to start another");
+}
+
+void StreamingEqualiser::prepare (int numChannels, int sidechainChannels)
+{
+    // The layout orvo-render gives a file of this shape.
+    auto layout = processor->getBusesLayout();
+    const auto main = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+    layout.inputBuses.getReference (0) = main;
+    layout.outputBuses.getReference (0) = main;
+    layout.inputBuses.getReference (1) = sidechainChannels > 0
+                                             ? juce::AudioChannelSet::canonicalChannelSet (sidechainChannels)
+                                             : juce::AudioChannelSet::disabled();
+    processor->setBusesLayout (layout);
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+
+    pointers.resize ((size_t) (numChannels + sidechainChannels));
+    streamChannels = numChannels;
+    streamSidechain = sidechainChannels;
+    prepared = true;
+}
+
+void StreamingEqualiser::process (float* const* channels, int numChannels, float* const* sidechain,
+                                  int sidechainChannels, juce::int64 numSamples)
+{
+    jassert (checkLayout (numChannels, sidechainChannels).wasOk());
+
+    if (! prepared)
+        prepare (numChannels, sidechainChannels);
+
+    juce::MidiBuffer midi;
+
+    for (juce::int64 done = 0; done < numSamples;)
+    {
+        const auto n = (int) std::min<juce::int64> (blockSize - position % blockSize, numSamples - done);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            pointers[(size_t) ch] = channels[ch] + done;
+
+        for (int ch = 0; ch < sidechainChannels; ++ch)
+            pointers[(size_t) (numChannels + ch)] = sidechain[ch] + done;
+
+        juce::AudioBuffer<float> block (pointers.data(), (int) pointers.size(), n);
+        processor->processBlock (block, midi);
+
+        done += n;
+        position += n;
+    }
+}
+
+void StreamingEqualiser::reset()
+{
+    // A new processor with the same settings: nothing of the old stream survives.
+    const auto settings = getSettings();
+    renderer.reset();
+    processor = std::make_unique<DynamicEqAudioProcessor>();
+    renderer = std::make_unique<OfflineRenderer> (*processor);
+    setSettings (settings);
+
+    prepared = false;
+    position = 0;
+}
