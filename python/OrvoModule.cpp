@@ -192,18 +192,19 @@ struct AudioView
         data = static_cast<const char*> (array.data());
     }
 
-    /** Copies channel ch, as float, into destination. No Python objects are touched. */
-    void copyChannel (int ch, float* destination) const
+    /** Copies length samples of channel ch from start, as floats, into destination.
+        No Python object is touched: this runs without the GIL. */
+    void copyChannel (int ch, py::ssize_t start, py::ssize_t length, float* destination) const
     {
-        const auto* source = data + channelStride * ch;
+        const auto* source = data + channelStride * ch + sampleStride * start;
 
         if (isDouble)
-            for (py::ssize_t i = 0; i < samples; ++i)
+            for (py::ssize_t i = 0; i < length; ++i)
                 destination[i] = (float) *reinterpret_cast<const double*> (source + sampleStride * i);
         else if (sampleStride == (py::ssize_t) sizeof (float))
-            std::memcpy (destination, source, sizeof (float) * (size_t) samples);
+            std::memcpy (destination, source, sizeof (float) * (size_t) length);
         else
-            for (py::ssize_t i = 0; i < samples; ++i)
+            for (py::ssize_t i = 0; i < length; ++i)
                 destination[i] = *reinterpret_cast<const float*> (source + sampleStride * i);
     }
 
@@ -297,13 +298,23 @@ public:
             const busyGuard guard (*this);
             const py::gil_scoped_release release;
 
-            for (int ch = 0; ch < input.channels; ++ch)
-                input.copyChannel (ch, channels[ch]);
+            // A stretch at a time is copied in and processed while it is in the cache.
+            const auto stretch = (py::ssize_t) std::max (1, 8192 / equaliser->getBlockSize()) * equaliser->getBlockSize();
 
-            for (int ch = 0; ch < sidechainChannels; ++ch)
-                sidechain->copyChannel (ch, sideChannels[ch]);
+            for (py::ssize_t start = 0; start < input.samples; start += stretch)
+            {
+                const auto length = std::min (stretch, input.samples - start);
+                float* here[2] = { channels[0] + start, channels[1] + start };
+                float* sideHere[2] = { sideChannels[0] + start, sideChannels[1] + start };
 
-            equaliser->process (channels, input.channels, sideChannels, sidechainChannels, input.samples);
+                for (int ch = 0; ch < input.channels; ++ch)
+                    input.copyChannel (ch, start, length, here[ch]);
+
+                for (int ch = 0; ch < sidechainChannels; ++ch)
+                    sidechain->copyChannel (ch, start, length, sideHere[ch]);
+
+                equaliser->process (here, input.channels, sideHere, sidechainChannels, length);
+            }
         }
 
         return output;
