@@ -4,6 +4,8 @@
 #                             ~/.local/bin, the menu entry, icon, man pages and completion
 #                             under ~/.local/share
 #   ./install.sh --system     the same under /usr/local (lib/vst3, lib/lv2, bin, share)
+# The Python package orvo goes where the system's Python 3 (/usr/bin/python3) finds it:
+# the user's site folder, or /usr/local/lib/python3.X/dist-packages.
 #   ./install.sh --uninstall [--user|--system]   removes what that install put down
 # Both install the factory presets to /opt/Audio/Presets/Kolbrith/Orvo and the manual to
 # /opt/Kolbrith/Orvo when those folders may be written, and otherwise say what to run.
@@ -71,6 +73,24 @@ done
 (cd "$here/usr/share" && find . -type f ! -path './lintian/*') | while IFS= read -r file; do
     put "$here/usr/share/$file" "$prefix/share/${file#./}"
 done
+
+# The Python package, for the Python it was built for.
+python=/usr/bin/python3
+package="$here/usr/lib/python3/dist-packages/orvo"
+module="$(cd "$package" && ls _orvo.*.so)"
+if [ ! -x "$python" ]; then
+    echo "Python package orvo NOT installed: no $python."
+elif [ "_orvo$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')" != "$module" ]; then
+    echo "Python package orvo NOT installed: it is built for another Python 3 than $python's."
+else
+    if [ "$mode" = --user ]; then
+        site="$("$python" -m site --user-site)"
+    else
+        site="$("$python" -c 'import sys; print("/usr/local/lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
+    fi
+    put "$package" "$site/orvo"
+    echo "Python package orvo installed to $site/orvo"
+fi
 
 # The shared folders under /opt: installed when they may be written, else explained.
 for folder in opt/Audio/Presets/Kolbrith/Orvo opt/Kolbrith/Orvo; do

@@ -76,6 +76,16 @@ use_orvo()
     grep -q '"error": null' "$root/tmp/render.json" || fail "$label: the render failed"
     sed -n 's/.*"sibilance_change_db": \([-0-9.]*\).*/  sibilance band change: \1 dB/p' "$root/tmp/render.json"
 
+    say "$label: the Python package processes an array and renders the demo, with Debian's numpy"
+    run "$root" "apt-get install -y -qq --no-install-recommends python3-numpy >/dev/null"
+    run "$root" "cd /tmp && python3 -c \"
+import numpy, orvo
+out = orvo.DynamicEQ(48000, 'Vocal De-esser').process(numpy.zeros((2, 4800)))
+record = orvo.render_file('demo.wav', 'out-py.wav', 'Vocal De-esser')
+print('  ', out.shape, out.dtype, 'and a render of', round(record['duration_seconds'], 2), 's')\"" \
+        || fail "$label: the Python package does not work"
+    cmp "$root/tmp/out.wav" "$root/tmp/out-py.wav" || fail "$label: the Python render differs from orvo-render's"
+
     say "$label: the test tools (not Orvo's dependencies)"
     run "$root" "apt-get install -y -qq --no-install-recommends lilv-utils jalv jackd2 procps xvfb x11-utils x11-apps netpbm >/dev/null"
 
@@ -147,7 +157,7 @@ new_root tarball
 cp "$tgz" "$root/tmp/"
 say "tarball: its libraries, as the .deb declares them, then install.sh --user"
 depends="$(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g')"
-run "$root" "apt-get install -y -qq --no-install-recommends $depends >/dev/null"
+run "$root" "apt-get install -y -qq --no-install-recommends $depends python3-numpy >/dev/null"
 run "$root" "cd /tmp && tar -xzf $(basename "$tgz") && cd orvo-*-linux-x86_64 && ./install.sh --user"
 
 use_orvo "$root" /root/.lv2 tarball

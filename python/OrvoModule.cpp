@@ -299,7 +299,8 @@ public:
             const py::gil_scoped_release release;
 
             // A stretch at a time is copied in and processed while it is in the cache.
-            const auto stretch = (py::ssize_t) std::max (1, 8192 / equaliser->getBlockSize()) * equaliser->getBlockSize();
+            const auto stretch
+                = (py::ssize_t) std::max (1, 8192 / equaliser->getBlockSize()) * equaliser->getBlockSize();
 
             for (py::ssize_t start = 0; start < input.samples; start += stretch)
             {
@@ -451,7 +452,7 @@ py::list listParameters()
             entry["minimum"] = p.minimum;
             entry["maximum"] = p.maximum;
             entry["default"] = p.defaultValue;
-            entry["unit"] = p.unit;
+            entry["unit"] = juce::String (p.unit).trim().toStdString();
         }
 
         parameters.append (entry);
@@ -570,6 +571,13 @@ PYBIND11_MODULE (_orvo, m)
                                                 files[i].output.getFullPathName().toStdString(),
                                                 clashes[i].toStdString()));
                return plan;
+           });
+
+    m.def ("_check_render_options",
+           [] (const py::object& blockSize, const py::object& bitDepth)
+           {
+               blockSizeFrom (blockSize);
+               bitDepthFrom (bitDepth);
            });
 
     m.def ("_failed_record",

@@ -1,6 +1,9 @@
 #include "StreamingEqualiser.h"
 
+#include "family/presets/PresetLibraryCache.h"
 #include "plugin/OrvoParameters.h"
+
+#include <mutex>
 
 StreamingEqualiser::StreamingEqualiser (double rate, int size)
     : sampleRate (rate)
@@ -8,6 +11,18 @@ StreamingEqualiser::StreamingEqualiser (double rate, int size)
     , processor (std::make_unique<DynamicEqAudioProcessor>())
     , renderer (std::make_unique<OfflineRenderer> (*processor))
 {
+    keepPresetLibrary (*processor);
+}
+
+void StreamingEqualiser::keepPresetLibrary (const DynamicEqAudioProcessor& target)
+{
+    // Never destroyed: it may outlive the interpreter's own teardown.
+    static auto* kept = new std::pair<std::mutex, std::shared_ptr<const kolbrith::PresetLibrary>>();
+    const auto& manager = target.presetManager;
+    auto library = kolbrith::PresetLibraryCache::get (manager.getFactoryFolderPath(), manager.getUserFolderPath());
+
+    const std::lock_guard<std::mutex> lock (kept->first);
+    kept->second = std::move (library);
 }
 
 StreamingEqualiser::Settings StreamingEqualiser::getSettings() const
@@ -22,6 +37,8 @@ StreamingEqualiser::Settings StreamingEqualiser::getSettings() const
 
 void StreamingEqualiser::applySettings (DynamicEqAudioProcessor& target, const Settings& settings)
 {
+    keepPresetLibrary (target);
+
     for (const auto& [id, value] : settings)
     {
         auto* parameter = target.parameters.getParameter (id);

@@ -26,6 +26,11 @@ public:
     void setSettings (const Settings& settings);
     static void applySettings (DynamicEqAudioProcessor& processor, const Settings& settings);
 
+    /** Holds on to the preset library the processor took, for the life of the process:
+        the next equaliser, or the next file of a worker's batch, then takes it instead
+        of scanning the folders again (a second for a library of 20 000 presets). */
+    static void keepPresetLibrary (const DynamicEqAudioProcessor& processor);
+
     /** A parameter's value in its own units. */
     float getValue (const juce::String& parameterID) const;
 

@@ -64,6 +64,7 @@ def render_files(inputs, output_dir, preset=None, jobs=None, client=None, *, for
 
     # Settings and arguments are checked before anything is rendered.
     settings = DynamicEQ(48000, preset, block_size, **parameters)._settings()
+    _orvo._check_render_options(block_size, bit_depth)
     plan = _orvo._plan_batch(list(inputs), output_dir, format)
 
     if client is None:

@@ -54,8 +54,9 @@ def main(argv=None):
     for record in records:
         name = pathlib.Path(record["input"]).name
         if record["error"] is None:
-            print(f"{name}: {record['duration_seconds']:.2f} s, peak {record['peak_out_dbfs']} dBFS out, "
-                  f"{record['realtime_factor']:.0f}x realtime")
+            peak = record["peak_out_dbfs"]
+            print(f"{name}: {record['duration_seconds']:.2f} s, peak out "
+                  f"{'-inf' if peak is None else f'{peak:.1f}'} dBFS, {record['realtime_factor']:.0f}x realtime")
         else:
             failed += 1
             print(f"{name}: FAILED: {record['error']}", file=sys.stderr)

@@ -83,7 +83,7 @@ def test_listings_hold_what_orvo_render_prints():
                                 text=True).stdout.splitlines()
     assert [p["id"] for p in orvo.parameters()] == [line.split()[0] for line in parameters]
     frequency = orvo.parameters()[0]
-    assert (frequency["minimum"], frequency["maximum"], frequency["unit"]) == (20.0, 20000.0, " Hz")
+    assert (frequency["minimum"], frequency["maximum"], frequency["unit"]) == (20.0, 20000.0, "Hz")
 
 
 def test_a_copy_carries_the_settings_not_the_filter_memory():

@@ -59,6 +59,7 @@ def test_preset_errors_read_as_orvo_renders():
     (lambda eq: orvo.render_files("a.wav", "out"), TypeError, "inputs must be a list of paths"),
     (lambda eq: orvo.render_files(["a.wav"], "out", format="mp3"), ValueError, "format must be wav, aiff or flac"),
     (lambda eq: orvo.render_files(["a.wav"], "out", jobs=0), ValueError, "jobs must be a whole number from 1"),
+    (lambda eq: orvo.render_files(["a.wav"], "out", client=object(), bit_depth=8), ValueError, "bit_depth must be"),
 ])
 def test_bad_arguments_raise_and_leave_the_equaliser_working(call, error, message, tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
