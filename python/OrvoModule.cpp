@@ -465,6 +465,7 @@ py::list listParameters()
 PYBIND11_MODULE (_orvo, m)
 {
     m.doc() = "Orvo's processor and renderer, for the orvo package.";
+    m.attr ("__version__") = ORVO_VERSION;
 
     py::class_<DynamicEQ> (m, "DynamicEQ")
         .def (py::init (

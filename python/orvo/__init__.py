@@ -14,7 +14,7 @@ its settings (not its filter memory), so it travels to worker processes.
 
 import os
 
-from ._orvo import DynamicEQ, parameters, presets
+from ._orvo import DynamicEQ, __version__, parameters, presets
 from . import _orvo
 
 __all__ = ["DynamicEQ", "RenderError", "parameters", "presets", "render_file", "render_files"]

@@ -71,6 +71,7 @@ def test_parameters_read_and_set_as_orvo_render_takes_them():
     assert eq.parameters["type"] == "Notch" and eq.parameters["frequency"] == 5000.0
     assert set(eq.parameters) == {p["id"] for p in orvo.parameters()}
     assert (eq.sample_rate, eq.block_size) == (48000.0, 512)
+    assert orvo.__version__.count(".") == 2
 
 
 def test_listings_hold_what_orvo_render_prints():
