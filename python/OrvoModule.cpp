@@ -256,7 +256,7 @@ public:
 
     void set (const std::string& id, const py::handle& value)
     {
-        const busyGuard guard (*this);
+        const BusyGuard guard (*this);
         equaliser->applySettings ({ settingFrom (id, value) });
     }
 
@@ -291,11 +291,10 @@ public:
                                        ? std::vector<py::ssize_t> { input.samples }
                                        : std::vector<py::ssize_t> { input.channels, input.samples });
         std::vector<float> sideSamples ((size_t) (sidechainChannels * input.samples));
-        float* channels[2] = { output.mutable_data(), output.mutable_data() + input.samples };
-        float* sideChannels[2] = { sideSamples.data(), sideSamples.data() + input.samples };
+        auto* out = output.mutable_data();
 
         {
-            const busyGuard guard (*this);
+            const BusyGuard guard (*this);
             const py::gil_scoped_release release;
 
             // A stretch at a time is copied in and processed while it is in the cache.
@@ -305,14 +304,20 @@ public:
             for (py::ssize_t start = 0; start < input.samples; start += stretch)
             {
                 const auto length = std::min (stretch, input.samples - start);
-                float* here[2] = { channels[0] + start, channels[1] + start };
-                float* sideHere[2] = { sideChannels[0] + start, sideChannels[1] + start };
+                float* here[2] {};
+                float* sideHere[2] {};
 
                 for (int ch = 0; ch < input.channels; ++ch)
+                {
+                    here[ch] = out + ch * input.samples + start;
                     input.copyChannel (ch, start, length, here[ch]);
+                }
 
                 for (int ch = 0; ch < sidechainChannels; ++ch)
+                {
+                    sideHere[ch] = sideSamples.data() + ch * input.samples + start;
                     sidechain->copyChannel (ch, start, length, sideHere[ch]);
+                }
 
                 equaliser->process (here, input.channels, sideHere, sidechainChannels, length);
             }
@@ -323,21 +328,26 @@ public:
 
     void reset()
     {
-        const busyGuard guard (*this);
+        const BusyGuard guard (*this);
         equaliser->reset();
     }
 
     double getSampleRate() const { return equaliser->getSampleRate(); }
     int getBlockSize() const { return equaliser->getBlockSize(); }
 
-    /** Pickled: the sample rate, the block size and every parameter in its units. */
-    py::tuple getState() const
+    /** Every parameter in its units, as the raw floats a copy needs. */
+    py::dict getSettings() const
     {
         py::dict values;
         for (const auto& [id, value] : equaliser->getSettings())
             values[py::str (id.toStdString())] = value;
-        return py::make_tuple (1, getSampleRate(), getBlockSize(), values);
+        return values;
     }
+
+    StreamingEqualiser::Settings getNativeSettings() const { return equaliser->getSettings(); }
+
+    /** Pickled: the sample rate, the block size and the settings. */
+    py::tuple getState() const { return py::make_tuple (1, getSampleRate(), getBlockSize(), getSettings()); }
 
     static std::unique_ptr<DynamicEQ> fromState (const py::tuple& state)
     {
@@ -357,20 +367,18 @@ public:
         return settings;
     }
 
-    StreamingEqualiser::Settings getSettings() const { return equaliser->getSettings(); }
-
 private:
     /** One call at a time: two threads feeding one stream would tear it. */
-    struct busyGuard
+    struct BusyGuard
     {
-        explicit busyGuard (DynamicEQ& owner)
+        explicit BusyGuard (DynamicEQ& owner)
             : flag (owner.busy)
         {
             if (flag.exchange (true))
                 throw std::runtime_error ("this DynamicEQ is busy in another thread; give each thread its own");
         }
 
-        ~busyGuard() { flag = false; }
+        ~BusyGuard() { flag = false; }
 
         std::atomic<bool>& flag;
     };
@@ -479,14 +487,7 @@ PYBIND11_MODULE (_orvo, m)
         .def_property_readonly ("parameters", &DynamicEQ::parameters)
         .def_property_readonly ("sample_rate", &DynamicEQ::getSampleRate)
         .def_property_readonly ("block_size", &DynamicEQ::getBlockSize)
-        .def ("_settings",
-              [] (const DynamicEQ& eq)
-              {
-                  py::dict values;
-                  for (const auto& [id, value] : eq.getSettings())
-                      values[py::str (id.toStdString())] = value;
-                  return values;
-              })
+        .def ("_settings", &DynamicEQ::getSettings)
         .def (py::pickle ([] (const DynamicEQ& eq) { return eq.getState(); },
                           [] (const py::tuple& state) { return DynamicEQ::fromState (state); }));
 
@@ -500,7 +501,7 @@ PYBIND11_MODULE (_orvo, m)
            {
                const auto options = renderOptionsFor (input, output, sidechainFile, blockSize, bitDepth);
                const DynamicEQ eq (48000.0, preset, blockSize, parameters);
-               return renderWithSettings (options, eq.getSettings());
+               return renderWithSettings (options, eq.getNativeSettings());
            });
 
     m.def ("_render_with_settings",
