@@ -95,17 +95,10 @@ juce::Result StreamingEqualiser::checkLayout (int numChannels, int sidechainChan
 
 void StreamingEqualiser::prepare (int numChannels, int sidechainChannels)
 {
-    // The layout orvo-render gives a file of this shape.
-    auto layout = processor->getBusesLayout();
-    const auto main = juce::AudioChannelSet::canonicalChannelSet (numChannels);
-    layout.inputBuses.getReference (0) = main;
-    layout.outputBuses.getReference (0) = main;
-    layout.inputBuses.getReference (1) = sidechainChannels > 0
-                                             ? juce::AudioChannelSet::canonicalChannelSet (sidechainChannels)
-                                             : juce::AudioChannelSet::disabled();
-    processor->setBusesLayout (layout);
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
+    // Mono and stereo, which the module lets through, are layouts the processor takes.
+    [[maybe_unused]] const auto layout
+        = OfflineRenderer::prepareAsHost (*processor, sampleRate, blockSize, numChannels, sidechainChannels);
+    jassert (layout.wasOk());
 
     pointers.resize ((size_t) (numChannels + sidechainChannels));
     streamChannels = numChannels;

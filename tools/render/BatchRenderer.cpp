@@ -27,9 +27,9 @@ BatchRenderer::BatchRenderer (juce::String preset, std::vector<RenderOptions::Se
 juce::File BatchRenderer::outputFor (const juce::File& input, const juce::File& folder, const juce::String& format)
 {
     // An input in a format Orvo reads but does not write (MP3, Ogg, ...) comes out as WAV.
-    const auto writable = juce::StringArray { "wav", "aif", "aiff", "flac" }.contains (
-        input.getFileExtension().fromFirstOccurrenceOf (".", false, false).toLowerCase());
-    const auto extension = format.isNotEmpty() ? format : writable ? juce::String() : juce::String ("wav");
+    const auto extension = format.isNotEmpty()                       ? format
+                           : OfflineRenderer::writesFormatOf (input) ? juce::String()
+                                                                     : juce::String ("wav");
 
     return folder.getChildFile (extension.isEmpty() ? input.getFileName()
                                                     : input.getFileNameWithoutExtension() + "." + extension);

@@ -145,6 +145,31 @@ void OfflineRenderer::applySettings (const std::vector<RenderOptions::Setting>& 
 }
 
 //==============================================================================
+bool OfflineRenderer::writesFormatOf (const juce::File& file)
+{
+    return juce::StringArray { ".wav", ".aif", ".aiff", ".flac" }.contains (file.getFileExtension().toLowerCase());
+}
+
+juce::Result OfflineRenderer::prepareAsHost (DynamicEqAudioProcessor& processor, double sampleRate, int blockSize,
+                                             int numChannels, int sidechainChannels)
+{
+    // The file's channel layout, the sidechain bus only when fed.
+    auto layout = processor.getBusesLayout();
+    const auto main = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+    layout.inputBuses.getReference (0) = main;
+    layout.outputBuses.getReference (0) = main;
+    layout.inputBuses.getReference (1) = sidechainChannels > 0
+                                             ? juce::AudioChannelSet::canonicalChannelSet (sidechainChannels)
+                                             : juce::AudioChannelSet::disabled();
+
+    if (! processor.setBusesLayout (layout))
+        return juce::Result::fail ("the processor refused a " + main.getDescription() + " layout");
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    return juce::Result::ok();
+}
+
 juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& summary,
                                       const std::function<void (double)>& progress, const std::atomic<bool>* cancel)
 {
@@ -170,7 +195,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     auto* format = formats.findFormatForFileExtension (options.output.getFileExtension());
     const auto extension = options.output.getFileExtension().toLowerCase();
 
-    if (format == nullptr || ! juce::StringArray { ".wav", ".aif", ".aiff", ".flac" }.contains (extension))
+    if (format == nullptr || ! writesFormatOf (options.output))
         return juce::Result::fail ("unsupported output format \"" + options.output.getFileName()
                                    + "\" (use .wav, .aiff or .flac)");
 
@@ -209,23 +234,13 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
 
     stream.release(); // the writer owns it now
 
-    // A host-like setup: the file's channel layout, the sidechain bus only when fed.
-    auto layout = processor.getBusesLayout();
-    const auto main = juce::AudioChannelSet::canonicalChannelSet (numChannels);
-    layout.inputBuses.getReference (0) = main;
-    layout.outputBuses.getReference (0) = main;
-    layout.inputBuses.getReference (1)
-        = sidechainReader != nullptr ? juce::AudioChannelSet::canonicalChannelSet ((int) sidechainReader->numChannels)
-                                     : juce::AudioChannelSet::disabled();
-
-    if (! processor.setBusesLayout (layout))
-        return juce::Result::fail ("the processor refused a " + main.getDescription() + " layout");
-
     const auto blockSize = options.blockSize;
-    processor.setRateAndBufferSizeDetails (reader->sampleRate, blockSize);
-    processor.prepareToPlay (reader->sampleRate, blockSize);
-
     const auto sidechainChannels = sidechainReader != nullptr ? (int) sidechainReader->numChannels : 0;
+
+    if (const auto prepared = prepareAsHost (processor, reader->sampleRate, blockSize, numChannels, sidechainChannels);
+        prepared.failed())
+        return prepared;
+
     juce::AudioBuffer<float> buffer (numChannels + sidechainChannels, blockSize);
     juce::MidiBuffer midi;
 

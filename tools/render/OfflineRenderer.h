@@ -59,6 +59,16 @@ public:
     juce::Result render (const RenderOptions& options, Summary& summary,
                          const std::function<void (double)>& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
+    /** Sets the processor up as a host would for audio of this shape: the main buses
+        with numChannels, the sidechain bus only when fed; then prepared. Everything
+        that runs Orvo over files or streams prepares it this one way, so they agree
+        bit for bit. */
+    static juce::Result prepareAsHost (DynamicEqAudioProcessor& processor, double sampleRate, int blockSize,
+                                       int numChannels, int sidechainChannels);
+
+    /** Whether the file's extension is one of the formats written (WAV, AIFF, FLAC). */
+    static bool writesFormatOf (const juce::File& file);
+
     /** Library presets whose names are close to the text, closest first. */
     juce::StringArray findCloseNames (const juce::String& text) const;
 
