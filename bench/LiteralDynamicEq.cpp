@@ -42,6 +42,38 @@ LiteralDynamicEq::LiteralDynamicEq (const Settings& s, double rate)
     const auto envelopeRate = (double) (float) rate;
     attackCoefficient = timeCoefficient (s.attackMs, envelopeRate);
     releaseCoefficient = timeCoefficient (s.releaseMs, envelopeRate);
+    programmeRise = timeCoefficient (300.0, envelopeRate);
+    programmeFall = timeCoefficient (5000.0, envelopeRate);
+}
+
+float LiteralDynamicEq::stageMovement (double envelopeLevel) const
+{
+    const auto& s = settings;
+
+    if (s.thresholdMode == 0)
+    {
+        auto e = (float) (s.rms ? std::sqrt (envelopeLevel) : envelopeLevel);
+        return s.inverse ? (1.0f - e) * (1.0f - e) * (1.0f - e) : e;
+    }
+
+    const auto power = std::max (s.rms ? envelopeLevel : envelopeLevel * envelopeLevel, 1.0e-30);
+    auto thresholdDb = s.thresholdDb;
+
+    if (s.thresholdMode == 2)
+        thresholdDb += 10.0 * std::log10 (std::max (programme, 1.0e-7));
+
+    const auto overDb = 10.0 * std::log10 (power) - thresholdDb;
+    const auto d = s.inverse ? -overDb : overDb;
+    const auto k = s.kneeDb;
+    double beyond = 0.0;
+
+    if (d >= k / 2.0)
+        beyond = d;
+    else if (d > -k / 2.0)
+        beyond = (d + k / 2.0) * (d + k / 2.0) / (2.0 * k);
+
+    const auto e = std::min (beyond / s.rangeDb, 1.0);
+    return (float) (s.inverse ? 1.0 - e : e);
 }
 
 void LiteralDynamicEq::design (Band& band) const
@@ -147,16 +179,33 @@ void LiteralDynamicEq::process (float* left, float* rightChannel, const float* s
         else
             x = std::abs (rightChannel[i]) < std::abs (left[i]) ? left[i] : rightChannel[i];
 
+        const auto staged = settings.thresholdMode != 0 || settings.rms;
+        const auto ceiling = settings.thresholdMode != 0 ? 15.848931924611133 : 1.001;
+
+        if (staged)
+        {
+            const auto source = std::min ((double) std::abs (x), ceiling);
+            const auto power = source * source;
+            programme = power + (power >= programme ? programmeRise : programmeFall) * (programme - power);
+        }
+
         if (settings.modEq)
             x = (float) filter (modEq, x);
 
         x *= makeup;
-        const auto detector = std::min ((double) std::abs (x), 1.001);
+        auto detector = std::min ((double) std::abs (x), ceiling);
+
+        if (settings.rms)
+            detector *= detector;
+
         const auto coefficient = detector >= level ? attackCoefficient : releaseCoefficient;
         level = coefficient == 0.0 ? detector : detector + coefficient * (level - detector);
 
         auto e = (float) level;
-        if (settings.inverse)
+
+        if (staged)
+            e = stageMovement (level);
+        else if (settings.inverse)
             e = (1.0f - e) * (1.0f - e) * (1.0f - e);
 
         float v = 0.0f;

@@ -24,6 +24,9 @@ public:
         float minimumPercent = 0.0f;
         bool inverse = false;
         float outputDb = 0.0f;
+        int thresholdMode = 0; // 0 off, 1 fixed, 2 relative to the programme level
+        double thresholdDb = -18.0, rangeDb = 12.0, kneeDb = 6.0;
+        bool rms = false;
     };
 
     LiteralDynamicEq (const Settings& settings, double sampleRate);
@@ -48,8 +51,12 @@ private:
     void design (Band& band) const;
     double filter (Band& band, double x) const;
 
+    /** The threshold stage's movement, 0 to 1, for the envelope's level. */
+    float stageMovement (double level) const;
+
     Settings settings;
     double sampleRate;
     Band live, right, modEq;
     double level = 0.0, attackCoefficient = 0.0, releaseCoefficient = 0.0;
+    double programme = 0.0, programmeRise = 0.0, programmeFall = 0.0;
 };

@@ -26,12 +26,17 @@ DynamicEqAudioProcessor::DynamicEqAudioProcessor()
     typeNames = OrvoParameterInfo::getChoiceTexts (Choices::filterTypes);
     destinationNames = OrvoParameterInfo::getChoiceTexts (Choices::destinations);
     midSideNames = OrvoParameterInfo::getChoiceTexts (Choices::midSide);
+    thresholdModeNames = OrvoParameterInfo::getChoiceTexts (Choices::thresholdModes);
+    detectionNames = OrvoParameterInfo::getChoiceTexts (Choices::detections);
 
     for (size_t i = 0; i < choiceTypes.size(); ++i)
         choiceTypes[i] = FilterBand::typeFromName (typeNames[(int) i].toStdString());
 
     makeupGainDb = 0.0f;
     sidechainOn = false;
+
+    programmeLevel.setAttack (ThresholdStage::programmeRiseMs);
+    programmeLevel.setRelease (ThresholdStage::programmeFallMs);
 
     createParameters();
 
@@ -125,6 +130,7 @@ void DynamicEqAudioProcessor::prepareToPlay (double sampleRate, int)
     envelope.setAttack (parameterValue (P::attack));
     envelope.setRelease (parameterValue (P::release));
     envelope.prepare (sampleRate);
+    programmeLevel.prepare (sampleRate);
 
     analyserFeed.sampleRate = sampleRate;
 }
@@ -191,6 +197,11 @@ void DynamicEqAudioProcessor::parameterChanged (const juce::String& parameterID,
         case P::output:
         case P::modPreview:
         case P::enable:
+        case P::thresholdMode:
+        case P::threshold:
+        case P::range:
+        case P::knee:
+        case P::detection:
         case P::count: break;
     }
 }
@@ -292,10 +303,14 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
                                                      makeupGain,
                                                      isOn (parameterValue (P::inverse)),
                                                      { modulated, (float) displayBand.getSetting (modulated),
-                                                       parameterValue (P::modMinimum) / 100.0f } };
+                                                       parameterValue (P::modMinimum) / 100.0f },
+                                                     thresholdStage() };
 
-            rightBandBehind |= ModulatedLoop::process ({ liveBand, rightBand, modEqBand, modEqOn, envelope },
-                                                       { left, right, sidechain, numSamples }, settings);
+            rightBandBehind
+                |= ModulatedLoop::process ({ liveBand, rightBand, modEqBand, modEqOn, envelope, programmeLevel },
+                                           { left, right, sidechain, numSamples }, settings);
+
+            publishDetectorMeter (settings.stage);
         }
     }
 
@@ -316,6 +331,36 @@ void DynamicEqAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& buffe
         for (int i = 0; i < numSamples; ++i)
             analyserFeed.pushSample (processed[i]);
     }
+}
+
+ThresholdStage DynamicEqAudioProcessor::thresholdStage() const noexcept REALTIME_NONBLOCKING
+{
+    using P = OrvoParameter;
+
+    ThresholdStage::Parameters stage;
+    const auto mode = juce::roundToInt (parameterValue (P::thresholdMode));
+    stage.mode = mode == 1   ? ThresholdStage::Mode::fixed
+                 : mode == 2 ? ThresholdStage::Mode::automatic
+                             : ThresholdStage::Mode::off;
+    stage.detection
+        = isOn (parameterValue (P::detection)) ? ThresholdStage::Detection::rms : ThresholdStage::Detection::peak;
+    stage.thresholdDb = parameterValue (P::threshold);
+    stage.rangeDb = parameterValue (P::range);
+    stage.kneeDb = parameterValue (P::knee);
+    stage.inverse = isOn (parameterValue (P::inverse));
+    return ThresholdStage (stage);
+}
+
+void DynamicEqAudioProcessor::publishDetectorMeter (const ThresholdStage& stage) noexcept REALTIME_NONBLOCKING
+{
+    const auto level = envelope.getLevel();
+    const auto programme = programmeLevel.getLevel();
+
+    detectorMeter.levelDb.store (ThresholdStage::decibelsOfPower ((float) stage.powerOf (level)),
+                                 std::memory_order_relaxed);
+    detectorMeter.thresholdDb.store (stage.thresholdDbFor (programme), std::memory_order_relaxed);
+    detectorMeter.movement.store (stage.movement (level, programme), std::memory_order_relaxed);
+    detectorMeter.thresholdOn.store (stage.hasThreshold(), std::memory_order_relaxed);
 }
 
 juce::AudioBuffer<float> DynamicEqAudioProcessor::inputBusView (juce::AudioBuffer<float>& buffer,

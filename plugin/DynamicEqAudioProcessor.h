@@ -54,9 +54,24 @@ public:
     int destination = 0;
     int midSideMode = 2;
 
-    juce::StringArray typeNames, destinationNames, midSideNames;
+    juce::StringArray typeNames, destinationNames, midSideNames, thresholdModeNames, detectionNames;
 
     EnvelopeFollower envelope;
+    /** The programme's mean square, for the automatic threshold. */
+    EnvelopeFollower programmeLevel;
+
+    /** The detector against the threshold at the end of the last modulated block, for the
+        editor's meter: written by the audio thread, read without the lock. */
+    struct DetectorMeter
+    {
+        std::atomic<float> levelDb { -100.0f };
+        std::atomic<float> thresholdDb { -18.0f };
+        /** 0 with the band at its minimum, 1 at its nominal setting. */
+        std::atomic<float> movement { 0.0f };
+        std::atomic<bool> thresholdOn { false };
+    };
+
+    DetectorMeter detectorMeter;
 
     /** The main bus of the last processed block had two channels. */
     std::atomic<bool> isStereo { true };
@@ -110,6 +125,11 @@ private:
     void resyncBands() noexcept REALTIME_NONBLOCKING;
 
     float parameterValue (OrvoParameter parameter) const noexcept REALTIME_NONBLOCKING;
+
+    /** The threshold stage as the parameters set it for this block. */
+    ThresholdStage thresholdStage() const noexcept REALTIME_NONBLOCKING;
+
+    void publishDetectorMeter (const ThresholdStage& stage) noexcept REALTIME_NONBLOCKING;
 
     /** The channels of an input bus that the block's buffer really holds; none when the
         bus is disabled or the buffer stops short of it. */

@@ -27,6 +27,11 @@ const std::array<OrvoParameterInfo, (size_t) OrvoParameter::count>& OrvoParamete
         { "output",         "Output",          Kind::linear, -18.0f, 18.0f,    0.0f,    1.0f,  " dB", 1, Choices::none },
         { "modpreview",     "Mod Preview",     Kind::choice, 0.0f,   1.0f,     0.0f,    1.0f,  "",    0, Choices::offOn },
         { "enable",         "Enable",          Kind::choice, 0.0f,   1.0f,     1.0f,    1.0f,  "",    0, Choices::offOn },
+        { "thresholdmode",  "Threshold Mode",  Kind::choice, 0.0f,   2.0f,     0.0f,    1.0f,  "",    0, Choices::thresholdModes },
+        { "threshold",      "Threshold",       Kind::linear, -60.0f, 24.0f,    -18.0f,  1.0f,  " dB", 1, Choices::none },
+        { "range",          "Range",           Kind::linear, 1.0f,   48.0f,    12.0f,   1.0f,  " dB", 1, Choices::none },
+        { "knee",           "Knee",            Kind::linear, 0.0f,   24.0f,    6.0f,    1.0f,  " dB", 1, Choices::none },
+        { "detection",      "Detection",       Kind::choice, 0.0f,   1.0f,     0.0f,    1.0f,  "",    0, Choices::detections },
     } };
     // clang-format on
 
@@ -53,6 +58,8 @@ juce::StringArray OrvoParameterInfo::getChoiceTexts (ChoiceList list)
         case Choices::midSide: return { "Mid", "Side", "All", "L", "R" };
         case Choices::destinations: return { "Freq", "Q", "Gain" };
         case Choices::offOn: return { "Off", "On" };
+        case Choices::thresholdModes: return { "Off", "Fixed", "Auto" };
+        case Choices::detections: return { "Peak", "RMS" };
         case Choices::none: break;
     }
 

@@ -4,7 +4,8 @@
 
 #include <array>
 
-/** Orvo's twenty parameters, in the order the host sees them. */
+/** Orvo's parameters, in the order the host sees them: the threshold stage's come after
+    the original twenty, so hosts keep finding those where they were. */
 enum class OrvoParameter
 {
     frequency,
@@ -27,6 +28,11 @@ enum class OrvoParameter
     output,
     modPreview,
     enable,
+    thresholdMode,
+    threshold,
+    range,
+    knee,
+    detection,
     count
 };
 
@@ -46,7 +52,9 @@ struct OrvoParameterInfo
         filterTypes,
         midSide,
         destinations,
-        offOn
+        offOn,
+        thresholdModes,
+        detections
     };
 
     const char* id;

@@ -3,6 +3,7 @@
 #include "EnvelopeFollower.h"
 #include "FilterBand.h"
 #include "ModulationMapping.h"
+#include "ThresholdStage.h"
 
 /**
     The sample loop of a band that a modulator moves at every sample: the detector,
@@ -45,6 +46,8 @@ struct Settings
     float makeupGain;
     bool inverse;
     ModulationMapping::Range range;
+    /** Off by default: the envelope drives the mapping directly. */
+    ThresholdStage stage {};
 };
 
 /** The processor's state the loop works on. The right band filters with the live
@@ -56,6 +59,8 @@ struct Bands
     FilterBand& modEq;
     bool modEqOn;
     EnvelopeFollower& envelope;
+    /** The programme level of the automatic threshold; followed only while the stage is on. */
+    EnvelopeFollower& programme;
 };
 
 /** The block's samples: right is null for mono, sidechain when there is none. */

@@ -19,9 +19,19 @@ struct Body
 {
     using Routing = ModulatedLoop::Routing;
 
-    /** The level the envelope follows at sample i, from the block's detector source. */
-    ORVO_FORCE_INLINE static double detectorAt (const Bands& bands, const Block& block, int i,
-                                                const Settings& settings) noexcept REALTIME_NONBLOCKING
+    /** What the staged envelope follows at a sample, with the programme's mean square. */
+    struct Detected
+    {
+        double level;
+        double programmePower;
+    };
+
+    /** The level the envelope follows at sample i, from the block's detector source. With
+        the stage, the programme level follows the source too, before the modulator EQ
+        and the gain, so that both move the detector against an automatic threshold. */
+    template <bool staged>
+    ORVO_FORCE_INLINE static auto detectorAt (const Bands& bands, EnvelopeFollower& programme, const Block& block,
+                                              int i, const Settings& settings) noexcept REALTIME_NONBLOCKING
     {
         float x = 0.0f;
 
@@ -37,10 +47,27 @@ struct Body
         if (! std::isfinite (x))
             x = 0.0f;
 
-        if (bands.modEqOn)
-            x = (float) bands.modEq.processSample (x);
+        if constexpr (staged)
+        {
+            const auto ceiling = settings.stage.getCeiling();
+            const auto source = std::min ((double) std::abs (x), ceiling);
+            const auto programmePower = programme.process (source * source);
 
-        return ModulationMapping::detectorLevel (x * settings.makeupGain);
+            if (bands.modEqOn)
+                x = (float) bands.modEq.processSample (x);
+
+            const auto magnitude = std::min ((double) std::abs (x * settings.makeupGain), ceiling);
+            return Detected { settings.stage.detectorValue (magnitude), programmePower };
+        }
+        else
+        {
+            (void) programme;
+
+            if (bands.modEqOn)
+                x = (float) bands.modEq.processSample (x);
+
+            return ModulationMapping::detectorLevel (x * settings.makeupGain);
+        }
     }
 
     /** One envelope step and the modulated setting it gives. */
@@ -49,6 +76,13 @@ struct Body
     {
         const auto level = follower.process (detectorLevel);
         return settings.range.map (ModulationMapping::shapeEnvelope (level, settings.inverse));
+    }
+
+    ORVO_FORCE_INLINE static float modulatedValue (EnvelopeFollower& follower, Detected detected,
+                                                   const Settings& settings) noexcept REALTIME_NONBLOCKING
+    {
+        const auto level = follower.process (detected.level);
+        return settings.range.map (settings.stage.movement (level, detected.programmePower));
     }
 
     /** The band's own cores, for filter(). */
@@ -123,20 +157,21 @@ struct Body
             (routing == Routing::right ? bands.right : bands.live).storeMemory (memory);
     }
 
-    template <Routing routing, BandSetting destination>
+    template <Routing routing, BandSetting destination, bool staged>
     static bool run (const Bands& bands, const Block& block,
                      const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
 #if defined(__AVX2__)
         if constexpr (destination == BandSetting::frequency)
             if (! blockSettings.range.isFixed())
-                return runFrequencyInRuns<routing> (bands, block, blockSettings);
+                return runFrequencyInRuns<routing, staged> (bands, block, blockSettings);
 #endif
 
         // Copies held for the block: the compiler cannot tell that the samples written
         // through left and right leave the originals alone, and would reload them every sample.
         const auto settings = blockSettings;
         auto follower = bands.envelope;
+        auto programme = bands.programme;
         auto& liveBand = bands.live;
         auto* const left = block.left;
         auto* const right = block.right;
@@ -152,13 +187,13 @@ struct Body
         // Each stage reads what the one before it finished a sample earlier, so their long
         // chains of arithmetic overlap instead of waiting for each other. Every band and
         // the envelope still see their samples in order.
-        const auto detector = [&] (int i) { return detectorAt (bands, block, i, settings); };
+        const auto detector = [&] (int i) { return detectorAt<staged> (bands, programme, block, i, settings); };
 
         if (numSamples > 0)
             moved |= liveBand.template modulate<destination> (modulatedValue (follower, detector (0), settings));
 
         auto nextValue = numSamples > 1 ? modulatedValue (follower, detector (1), settings) : 0.0f;
-        auto nextLevel = numSamples > 2 ? detector (2) : 0.0;
+        auto nextLevel = numSamples > 2 ? detector (2) : decltype (detector (0)) {};
 
         int i = 0;
 
@@ -185,6 +220,7 @@ struct Body
         storeMemory<routing> (bands, memory);
 
         bands.envelope = follower;
+        bands.programme = programme;
         return moved;
     }
 
@@ -281,12 +317,13 @@ struct Body
         follows the next, whose designs are then made four at a time. The detector and
         the envelope still see every sample in order, and each sample is filtered with
         its own design, as in run(). */
-    template <Routing routing>
+    template <Routing routing, bool staged>
     static bool runFrequencyInRuns (const Bands& bands, const Block& block,
                                     const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
         const auto settings = blockSettings;
         auto follower = bands.envelope;
+        auto programme = bands.programme;
         auto& liveBand = bands.live;
         auto* const left = block.left;
         auto* const right = block.right;
@@ -306,7 +343,7 @@ struct Body
 
         // Inlined by force: as a call it would spill the memories at every sample.
         const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return modulatedValue (follower, detectorAt (bands, block, i, settings), settings); };
+        { return modulatedValue (follower, detectorAt<staged> (bands, programme, block, i, settings), settings); };
 
         const auto firstCount = std::min (runLength, numSamples);
 
@@ -349,6 +386,7 @@ struct Body
         storeMemory<routing> (bands, memory);
 
         bands.envelope = follower;
+        bands.programme = programme;
 
         // Said whenever the envelope drove the band: telling whether every value equalled
         // the last would cost more at each sample than the copy it might save.
@@ -356,16 +394,24 @@ struct Body
     }
 #endif
 
-    template <Routing routing>
+    template <Routing routing, bool staged>
     static bool run (const Bands& bands, const Block& block, const Settings& settings) noexcept REALTIME_NONBLOCKING
     {
         switch (settings.destination)
         {
-            case BandSetting::q: return run<routing, BandSetting::q> (bands, block, settings);
-            case BandSetting::gain: return run<routing, BandSetting::gain> (bands, block, settings);
+            case BandSetting::q: return run<routing, BandSetting::q, staged> (bands, block, settings);
+            case BandSetting::gain: return run<routing, BandSetting::gain, staged> (bands, block, settings);
             case BandSetting::frequency:
-            default: return run<routing, BandSetting::frequency> (bands, block, settings);
+            default: return run<routing, BandSetting::frequency, staged> (bands, block, settings);
         }
+    }
+
+    /** The stage is a loop of its own, so that the plain law's loop stays as it was. */
+    template <Routing routing>
+    static bool run (const Bands& bands, const Block& block, const Settings& settings) noexcept REALTIME_NONBLOCKING
+    {
+        return settings.stage.isActive() ? run<routing, true> (bands, block, settings)
+                                         : run<routing, false> (bands, block, settings);
     }
 
     static bool run (const Bands& bands, const Block& block, const Settings& settings) noexcept REALTIME_NONBLOCKING

@@ -57,10 +57,15 @@ TEST_P (HostedPluginTest, ReportsNameParametersBusesAndNoMidi)
         { "Output", "0.0 dB", 0 },
         { "Mod Preview", "Off", 0 },
         { "Enable", "On", 1 },
+        { "Threshold Mode", "Off", 0 },
+        { "Threshold", "-18.0 dB", -18 },
+        { "Range", "12.0 dB", 12 },
+        { "Knee", "6.0 dB", 6 },
+        { "Detection", "Peak", 0 },
     };
 
     const auto params = ownParameters (*plugin);
-    ASSERT_EQ (params.size(), 20);
+    ASSERT_EQ (params.size(), (int) std::size (expected));
 
     // LV2 declares its parameters as an unordered set and has no way to carry the
     // plug-in's display texts: there the host lists them by URI and shows numbers.

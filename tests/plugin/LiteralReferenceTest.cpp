@@ -17,6 +17,10 @@ struct Case
     int type, destination, midSide = 2;
     bool modEq = false, sidechain = false, inverse = false, mono = false;
     float minimum = 0.0f;
+    // The threshold stage: mode 0 is off.
+    int thresholdMode = 0;
+    float thresholdDb = -18.0f, rangeDb = 12.0f, kneeDb = 6.0f;
+    bool rms = false;
 };
 
 void fillTestSignal (juce::AudioBuffer<float>& buffer, int offset)
@@ -49,10 +53,18 @@ TEST (LiteralReferenceTest, EngineOutputStaysWithinAMillionthOfThePlainFormulas)
     cases.push_back ({ 6, 0, 3, false, false, false, true, 0.0f });
     cases.push_back ({ 1, 0, 4, true, false, true, false, 100.0f });
 
+    // The threshold stage against its law written out in the reference: fixed and
+    // automatic thresholds, hard and soft knees, RMS alone, inverted, keyed.
+    cases.push_back ({ 3, 2, 2, true, false, false, false, 0.0f, 1, -12.0f, 12.0f, 6.0f });
+    cases.push_back ({ 5, 0, 0, false, false, false, false, 10.0f, 2, 3.0f, 18.0f, 0.0f, true });
+    cases.push_back ({ 6, 1, 2, false, false, true, false, 0.0f, 1, -9.0f, 24.0f, 12.0f });
+    cases.push_back ({ 1, 2, 3, false, false, false, false, 0.0f, 0, -18.0f, 12.0f, 6.0f, true });
+    cases.push_back ({ 3, 0, 2, true, true, true, true, 20.0f, 2, -3.0f, 9.0f, 4.0f });
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("type " + std::to_string (c.type) + ", destination " + std::to_string (c.destination) + ", mode "
-                      + std::to_string (c.midSide));
+                      + std::to_string (c.midSide) + ", threshold mode " + std::to_string (c.thresholdMode));
 
         auto processor = makeProcessor (c.mono ? 1 : 2, 1, 48000.0, 512);
         const std::pair<const char*, float> values[] = {
@@ -72,6 +84,11 @@ TEST (LiteralReferenceTest, EngineOutputStaysWithinAMillionthOfThePlainFormulas)
             { "modminimum", c.minimum },
             { "inverse", c.inverse ? 1.0f : 0.0f },
             { "output", -3.0f },
+            { "thresholdmode", (float) c.thresholdMode },
+            { "threshold", c.thresholdDb },
+            { "range", c.rangeDb },
+            { "knee", c.kneeDb },
+            { "detection", c.rms ? 1.0f : 0.0f },
         };
 
         for (const auto& [id, value] : values)
@@ -98,6 +115,11 @@ TEST (LiteralReferenceTest, EngineOutputStaysWithinAMillionthOfThePlainFormulas)
         settings.minimumPercent = value ("modminimum");
         settings.inverse = c.inverse;
         settings.outputDb = value ("output");
+        settings.thresholdMode = c.thresholdMode;
+        settings.thresholdDb = value ("threshold");
+        settings.rangeDb = value ("range");
+        settings.kneeDb = value ("knee");
+        settings.rms = c.rms;
 
         LiteralDynamicEq literal (settings, 48000.0);
         auto buffer = makeBuffer (*processor, 512);

@@ -26,17 +26,58 @@ TEST (OrvoPresetUpdaterTest, VersionComparison)
         EXPECT_EQ (kolbrith::PresetUpdater::isVersionNewer (c.a, c.b), c.newer) << c.a << " vs " << c.b;
 }
 
-TEST (OrvoPresetUpdaterTest, CurrentAndRecentTreesAreLeftAlone)
+namespace
+{
+/** The stage's parameters that a tree stored before it gains, at their off values. */
+void expectThresholdStageOff (const juce::ValueTree& tree, int firstChild)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        { "thresholdmode", "0" }, { "threshold", "-18" }, { "range", "12" }, { "knee", "6" }, { "detection", "0" }
+    };
+
+    ASSERT_EQ (tree.getNumChildren(), firstChild + 5);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (tree.getChild (firstChild + i)["id"].toString(), expected[i].first);
+        EXPECT_EQ (tree.getChild (firstChild + i)["value"].toString().getFloatValue(),
+                   juce::String (expected[i].second).getFloatValue())
+            << expected[i].first;
+    }
+}
+} // namespace
+
+TEST (OrvoPresetUpdaterTest, CurrentAndRecentTreesKeepTheirValuesAndGainTheStageOff)
 {
     for (const auto* version : { "1.5.4", "0.9.1", "1.0.0" })
     {
         auto tree = storedTree (juce::String ("<orvo version=\"") + version
                                 + "\"><PARAM id=\"modminimum\" value=\"0.25\"/></orvo>");
-        const auto before = tree.createCopy();
 
         OrvoPresetUpdater().update (tree);
-        EXPECT_TRUE (tree.isEquivalentTo (before)) << version;
+        EXPECT_EQ (tree["version"].toString(), version);
+        EXPECT_EQ (tree.getChild (0)["value"].toString(), "0.25") << version;
+        expectThresholdStageOff (tree, 1);
     }
+}
+
+TEST (OrvoPresetUpdaterTest, StageParametersAlreadyStoredAreKept)
+{
+    auto tree = storedTree ("<orvo version=\"1.5.4\"><PARAM id=\"threshold\" value=\"-30\"/>"
+                            "<PARAM id=\"thresholdmode\" value=\"2\"/></orvo>");
+    OrvoPresetUpdater updater;
+    updater.update (tree);
+
+    ASSERT_EQ (tree.getNumChildren(), 5) << "only the three missing ones are added";
+    EXPECT_EQ (tree.getChild (0)["value"].toString(), "-30");
+    EXPECT_EQ (tree.getChild (1)["value"].toString(), "2");
+    EXPECT_EQ (tree.getChild (2)["id"].toString(), "range");
+    EXPECT_EQ (tree.getChild (3)["id"].toString(), "knee");
+    EXPECT_EQ (tree.getChild (4)["id"].toString(), "detection");
+
+    const auto once = tree.createCopy();
+    updater.update (tree);
+    EXPECT_TRUE (tree.isEquivalentTo (once));
 }
 
 TEST (OrvoPresetUpdaterTest, OlderTreesGainEnableAndPreviewAndRescaleTheMinimum)
@@ -59,7 +100,7 @@ TEST (OrvoPresetUpdaterTest, OlderTreesGainEnableAndPreviewAndRescaleTheMinimum)
         updater.update (tree);
 
         EXPECT_EQ (tree["version"].toString(), "0.9.1") << c.versionAttribute;
-        ASSERT_EQ (tree.getNumChildren(), 4);
+        expectThresholdStageOff (tree, 4);
         EXPECT_EQ (tree.getChild (1)["value"].toString(), c.expectedMinimum) << c.minimum;
         EXPECT_EQ (tree.getChild (2)["id"].toString(), "enable");
         EXPECT_EQ (tree.getChild (2)["value"].toString(), "1") << "the appended entry comes last and wins";
@@ -78,6 +119,6 @@ TEST (OrvoPresetUpdaterTest, TreeWithoutMinimumMigratesWithoutIt)
     auto tree = storedTree ("<orvo version=\"0.5.0\"><PARAM id=\"gain\" value=\"3\"/></orvo>");
     OrvoPresetUpdater().update (tree);
 
-    EXPECT_EQ (tree.getNumChildren(), 3);
+    expectThresholdStageOff (tree, 3);
     EXPECT_EQ (tree.getChild (0)["value"].toString(), "3");
 }

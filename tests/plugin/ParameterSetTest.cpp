@@ -32,7 +32,15 @@ const Expected expectedParameters[] = {
     { "output", "Output", -18, 18, 0, "0.0 dB" },
     { "modpreview", "Mod Preview", 0, 1, 0, "Off" },
     { "enable", "Enable", 0, 1, 1, "On" },
+    // The threshold stage, after the original twenty; off by default.
+    { "thresholdmode", "Threshold Mode", 0, 2, 0, "Off" },
+    { "threshold", "Threshold", -60, 24, -18, "-18.0 dB" },
+    { "range", "Range", 1, 48, 12, "12.0 dB" },
+    { "knee", "Knee", 0, 24, 6, "6.0 dB" },
+    { "detection", "Detection", 0, 1, 0, "Peak" },
 };
+
+constexpr int numParameters = (int) std::size (expectedParameters);
 
 juce::RangedAudioParameter& parameter (DynamicEqAudioProcessor& p, const char* id)
 {
@@ -46,11 +54,11 @@ juce::String textOf (DynamicEqAudioProcessor& p, const char* id, float value)
 }
 } // namespace
 
-TEST (ParameterSetTest, HostSeesTwentyParametersInOrderWithTheirDefaults)
+TEST (ParameterSetTest, HostSeesEveryParameterInOrderWithItsDefault)
 {
     DynamicEqAudioProcessor processor;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 20);
+    ASSERT_EQ (params.size(), numParameters);
 
     for (int i = 0; i < params.size(); ++i)
     {
@@ -101,7 +109,9 @@ TEST (ParameterSetTest, DisplayTexts)
            Case { "modtype", 6.0f, "Low pass" }, Case { "q", 0.1f, "0.100" }, Case { "modq", 15.0f, "15.000" },
            Case { "frequency", 999.6f, "1000 Hz" }, Case { "gain", -18.0f, "-18.0 dB" },
            Case { "modminimum", 25.0f, "25.0%" }, Case { "midside", 3.0f, "L" },
-           Case { "moddestination", 1.6f, "Gain" }, Case { "enable", 0.4f, "Off" }, Case { "enable", 0.6f, "On" } })
+           Case { "moddestination", 1.6f, "Gain" }, Case { "enable", 0.4f, "Off" }, Case { "enable", 0.6f, "On" },
+           Case { "thresholdmode", 1.0f, "Fixed" }, Case { "thresholdmode", 2.0f, "Auto" },
+           Case { "detection", 1.0f, "RMS" }, Case { "threshold", -24.04f, "-24.0 dB" } })
         EXPECT_EQ (textOf (processor, c.id, c.value), c.text) << c.id << " at " << c.value;
 }
 
@@ -127,9 +137,9 @@ TEST (ParameterSetTest, StateTreeIsNamedAfterTheProductWithItsVersion)
 
     const auto xml = processor.parameters.copyState().createXml();
     ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumChildElements(), 20);
+    ASSERT_EQ (xml->getNumChildElements(), numParameters);
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < numParameters; ++i)
     {
         const auto* child = xml->getChildElement (i);
         EXPECT_TRUE (child->hasTagName ("PARAM"));
@@ -146,4 +156,6 @@ TEST (ParameterSetTest, ChoiceListsAreKeptForTheEditor)
                "High pass|Low shelf|Band pass|Peak|Notch|High shelf|Low pass");
     EXPECT_EQ (processor.destinationNames.joinIntoString ("|"), "Freq|Q|Gain");
     EXPECT_EQ (processor.midSideNames.joinIntoString ("|"), "Mid|Side|All|L|R");
+    EXPECT_EQ (processor.thresholdModeNames.joinIntoString ("|"), "Off|Fixed|Auto");
+    EXPECT_EQ (processor.detectionNames.joinIntoString ("|"), "Peak|RMS");
 }

@@ -95,7 +95,7 @@ TEST (PluginStateTest, BlockIsXmlInJucesBinaryWrapper)
     EXPECT_TRUE (xml->hasTagName ("orvo"));
     EXPECT_EQ (xml->getStringAttribute ("version"), "1.5.4");
     EXPECT_TRUE (xml->hasAttribute ("preset_path"));
-    EXPECT_EQ (xml->getNumChildElements(), 20);
+    EXPECT_EQ (xml->getNumChildElements(), (int) OrvoParameter::count);
 
     EXPECT_EQ (saveState (processor), block) << "two saves in a row are identical";
 }

@@ -17,7 +17,7 @@ using ModulatedLoop::Routing;
 struct LoopRun
 {
     FilterBand live, right, modEq;
-    EnvelopeFollower envelope;
+    EnvelopeFollower envelope, programme;
     std::vector<float> left, rightChannel, sidechain;
 
     LoopRun (FilterType type, bool withModEq)
@@ -30,6 +30,9 @@ struct LoopRun
         envelope.setAttack (1.0);
         envelope.setRelease (30.0);
         envelope.prepare (48000.0);
+        programme.setAttack (ThresholdStage::programmeRiseMs);
+        programme.setRelease (ThresholdStage::programmeFallMs);
+        programme.prepare (48000.0);
 
         std::mt19937 random (7);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
@@ -43,7 +46,8 @@ struct LoopRun
         }
     }
 
-    void run (ModulatedLoop::Path path, Routing routing, BandSetting destination, DetectorSource source)
+    void run (ModulatedLoop::Path path, Routing routing, BandSetting destination, DetectorSource source,
+              const ThresholdStage& stage = {})
     {
         const ModulatedLoop::Settings settings { routing,
                                                  destination,
@@ -51,8 +55,9 @@ struct LoopRun
                                                  0.9f,
                                                  2.0f,
                                                  false,
-                                                 { destination, (float) live.getSetting (destination), 0.1f } };
-        const ModulatedLoop::Bands bands { live, right, modEq, modEqOn, envelope };
+                                                 { destination, (float) live.getSetting (destination), 0.1f },
+                                                 stage };
+        const ModulatedLoop::Bands bands { live, right, modEq, modEqOn, envelope, programme };
         const auto process
             = path == ModulatedLoop::Path::avx2 ? &ModulatedLoop::processAvx2 : &ModulatedLoop::processBaseline;
 
@@ -81,35 +86,44 @@ TEST (ModulatedLoopTest, BothBuildsGiveTheSameOutputWithinAMillionth)
 
     int cases = 0;
 
-    for (const auto type : { FilterType::lowPass, FilterType::peak, FilterType::highShelf, FilterType::notch })
-        for (const auto destination : { BandSetting::frequency, BandSetting::q, BandSetting::gain })
-            for (const auto routing : { Routing::all, Routing::mono, Routing::mid, Routing::side, Routing::right })
-            {
-                const auto source = routing == Routing::mono  ? DetectorSource::onlyChannel
-                                    : routing == Routing::mid ? DetectorSource::sidechain
-                                                              : DetectorSource::louderChannel;
-                const auto modEqOn = routing == Routing::side;
-                SCOPED_TRACE ("type " + std::to_string ((int) type) + ", destination "
-                              + std::to_string ((int) destination) + ", routing " + std::to_string ((int) routing));
+    using Mode = ThresholdStage::Mode;
+    using Detection = ThresholdStage::Detection;
+    const ThresholdStage stages[] = { {},
+                                      ThresholdStage ({ Mode::automatic, Detection::peak, -6.0f, 12.0f, 6.0f, false }),
+                                      ThresholdStage ({ Mode::fixed, Detection::rms, -30.0f, 18.0f, 0.0f, true }) };
 
-                LoopRun baseline (type, modEqOn), avx2 (type, modEqOn);
-                baseline.run (ModulatedLoop::Path::baseline, routing, destination, source);
-                avx2.run (ModulatedLoop::Path::avx2, routing, destination, source);
+    for (const auto& stage : stages)
+        for (const auto type : { FilterType::lowPass, FilterType::peak, FilterType::highShelf, FilterType::notch })
+            for (const auto destination : { BandSetting::frequency, BandSetting::q, BandSetting::gain })
+                for (const auto routing : { Routing::all, Routing::mono, Routing::mid, Routing::side, Routing::right })
+                {
+                    const auto source = routing == Routing::mono  ? DetectorSource::onlyChannel
+                                        : routing == Routing::mid ? DetectorSource::sidechain
+                                                                  : DetectorSource::louderChannel;
+                    const auto modEqOn = routing == Routing::side;
+                    SCOPED_TRACE ("type " + std::to_string ((int) type) + ", destination "
+                                  + std::to_string ((int) destination) + ", routing " + std::to_string ((int) routing)
+                                  + ", stage " + std::to_string (cases / 60));
 
-                double worst = 0.0;
+                    LoopRun baseline (type, modEqOn), avx2 (type, modEqOn);
+                    baseline.run (ModulatedLoop::Path::baseline, routing, destination, source, stage);
+                    avx2.run (ModulatedLoop::Path::avx2, routing, destination, source, stage);
 
-                for (int i = 0; i < LoopRun::numSamples; ++i)
-                    worst = std::max (
-                        { worst, (double) std::abs (baseline.left[(size_t) i] - avx2.left[(size_t) i]),
-                          (double) std::abs (baseline.rightChannel[(size_t) i] - avx2.rightChannel[(size_t) i]) });
+                    double worst = 0.0;
 
-                EXPECT_LE (worst, 1.0e-6);
-                EXPECT_NEAR (baseline.envelope.getLevel(), avx2.envelope.getLevel(), 1.0e-9);
-                EXPECT_NEAR (baseline.live.getSetting (destination), avx2.live.getSetting (destination), 1.0e-3);
-                ++cases;
-            }
+                    for (int i = 0; i < LoopRun::numSamples; ++i)
+                        worst = std::max (
+                            { worst, (double) std::abs (baseline.left[(size_t) i] - avx2.left[(size_t) i]),
+                              (double) std::abs (baseline.rightChannel[(size_t) i] - avx2.rightChannel[(size_t) i]) });
 
-    EXPECT_EQ (cases, 60);
+                    EXPECT_LE (worst, 1.0e-6);
+                    EXPECT_NEAR (baseline.envelope.getLevel(), avx2.envelope.getLevel(), 1.0e-9);
+                    EXPECT_NEAR (baseline.programme.getLevel(), avx2.programme.getLevel(), 1.0e-12);
+                    EXPECT_NEAR (baseline.live.getSetting (destination), avx2.live.getSetting (destination), 1.0e-3);
+                    ++cases;
+                }
+
+    EXPECT_EQ (cases, 180);
 }
 
 TEST (ModulatedLoopTest, TheProcessorsFeaturesChooseThePathAndTheBaselineIsAlwaysThere)

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "ForceInline.h"
+#include "ModulationMapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+/**
+    The stage between the envelope and the mapping. With a threshold, the band rests at
+    its minimum (its nominal setting, inverted) until the detector's level passes the
+    threshold, and reaches the other end a range of decibels beyond it, through a soft
+    knee. Off, the envelope drives the mapping directly, as it always has.
+
+    The threshold is fixed in dBFS or taken relative to the programme's own level, a slow
+    mean square of the detector's source, so one setting acts alike on quiet and hot
+    takes. RMS detection has the envelope follow the detector's square.
+*/
+class ThresholdStage
+{
+public:
+    enum class Mode
+    {
+        off,
+        fixed,
+        automatic
+    };
+
+    enum class Detection
+    {
+        peak,
+        rms
+    };
+
+    struct Parameters
+    {
+        Mode mode = Mode::off;
+        Detection detection = Detection::peak;
+        float thresholdDb = -18.0f;
+        float rangeDb = 12.0f;
+        float kneeDb = 6.0f;
+        bool inverse = false;
+    };
+
+    /** Where the detector's magnitude is capped: just above full scale for the plain law,
+        whose envelope means "fraction of full scale"; +24 dBFS with a threshold, so a
+        level above full scale still counts. */
+    static constexpr double plainCeiling = 1.001;
+    static constexpr double thresholdCeiling = 15.848931924611133;
+
+    /** The programme level: a mean square that settles within a phrase's first syllable
+        and holds through the pauses between phrases. */
+    static constexpr double programmeRiseMs = 300.0;
+    static constexpr double programmeFallMs = 5000.0;
+
+    /** The programme level never counts as lower than -70 dBFS, so silence does not
+        pull the threshold down to where noise would cross it. */
+    static constexpr float programmeFloor = 1.0e-7f;
+
+    ThresholdStage() noexcept = default;
+
+    explicit ThresholdStage (const Parameters& p) noexcept
+        : mode (p.mode)
+        , rms (p.detection == Detection::rms)
+        , inverse (p.inverse)
+        , thresholdPower (std::pow (10.0f, p.thresholdDb / 10.0f))
+        , knee (std::max (p.kneeDb, 0.0f))
+        , halfKnee (knee * 0.5f)
+        , halfInverseKnee (knee > 0.0f ? 0.5f / knee : 0.0f)
+        , inverseRange (1.0f / std::max (p.rangeDb, 0.01f))
+        , ceiling (mode != Mode::off ? thresholdCeiling : plainCeiling)
+    {
+    }
+
+    /** Whether blocks need the stage at all: anything but peak detection without a
+        threshold, which is the plain law. */
+    bool isActive() const noexcept { return mode != Mode::off || rms; }
+
+    bool hasThreshold() const noexcept { return mode != Mode::off; }
+    bool isAutomatic() const noexcept { return mode == Mode::automatic; }
+
+    double getCeiling() const noexcept { return ceiling; }
+
+    /** What the envelope follows for a detector magnitude: the magnitude, or its square. */
+    ORVO_FORCE_INLINE double detectorValue (double magnitude) const noexcept
+    {
+        return rms ? magnitude * magnitude : magnitude;
+    }
+
+    /** The power of an envelope level: the level is a magnitude, or with RMS detection
+        already a mean square. */
+    ORVO_FORCE_INLINE double powerOf (double level) const noexcept { return rms ? level : level * level; }
+
+    /** How far the band moves, 0 for its minimum and 1 for its nominal setting, from the
+        envelope's level and the programme's mean square. */
+    ORVO_FORCE_INLINE float movement (double level, double programmePower) const noexcept
+    {
+        if (mode == Mode::off)
+            return ModulationMapping::shapeEnvelope (rms ? std::sqrt (level) : level, inverse);
+
+        return movementAbove (levelOverThresholdDb (level, programmePower));
+    }
+
+    /** How far the detector's level is above the threshold, in dB. */
+    ORVO_FORCE_INLINE float levelOverThresholdDb (double level, double programmePower) const noexcept
+    {
+        const auto power = (float) powerOf (level);
+        auto reference = thresholdPower;
+
+        if (mode == Mode::automatic)
+            reference *= std::max ((float) programmePower, programmeFloor);
+
+        return decibelsOfPower (power / reference);
+    }
+
+    /** The movement for a level this far above the threshold: through the knee, then in
+        proportion over the range. Inverted, the band moves as the level falls below it. */
+    ORVO_FORCE_INLINE float movementAbove (float overDb) const noexcept
+    {
+        const auto d = inverse ? -overDb : overDb;
+        const auto t = std::clamp (d + halfKnee, 0.0f, knee);
+        const auto beyond = t * t * halfInverseKnee + std::max (d - halfKnee, 0.0f);
+        const auto e = std::min (beyond * inverseRange, 1.0f);
+        return inverse ? 1.0f - e : e;
+    }
+
+    /** The threshold in dBFS for a programme mean square; the fixed threshold when the
+        stage is not automatic. */
+    float thresholdDbFor (double programmePower) const noexcept
+    {
+        auto db = decibelsOfPower (thresholdPower);
+
+        if (mode == Mode::automatic)
+            db += decibelsOfPower (std::max ((float) programmePower, programmeFloor));
+
+        return db;
+    }
+
+    /** 10·log10(x) for a positive power, within a millionth of a decibel; inlined, since
+        a library call in the sample loop would spill the band memories it holds. */
+    ORVO_FORCE_INLINE static float decibelsOfPower (float x) noexcept
+    {
+        x = std::max (x, 1.0e-30f);
+
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        auto exponent = (float) ((int) (bits >> 23) - 127);
+        bits = (bits & 0x007fffffu) | 0x3f800000u;
+        float mantissa;
+        std::memcpy (&mantissa, &bits, sizeof (mantissa));
+
+        // The mantissa into [0.707, 1.414), where the series below converges fastest.
+        if (mantissa > 1.41421356f)
+        {
+            mantissa *= 0.5f;
+            exponent += 1.0f;
+        }
+
+        // ln m = 2·atanh(s) with s = (m − 1) / (m + 1), |s| ≤ 0.172.
+        const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
+        const auto s2 = s * s;
+        const auto lnMantissa = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 / 9.0f))));
+
+        constexpr auto dbPerOctave = 3.0102999566398120f; // 10·log10(2)
+        constexpr auto dbPerNeper = 4.3429448190325183f;  // 10·log10(e)
+        return exponent * dbPerOctave + lnMantissa * dbPerNeper;
+    }
+
+private:
+    Mode mode = Mode::off;
+    bool rms = false, inverse = false;
+    float thresholdPower = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f, inverseRange = 1.0f;
+    double ceiling = plainCeiling;
+};
