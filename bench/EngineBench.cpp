@@ -208,6 +208,16 @@ const Setup setups[] = {
     { "Modulated/Q/ModEq/Sidechain/Mid",
       2,
       { { "type", 3 }, { "gain", 9 }, { "moddestination", 1 }, { "modeq", 1 }, { "sidechain", 1 }, { "midside", 0 } } },
+    // The threshold stage's cost, for each destination: the same band with it on.
+    { "Modulated/Q/Peak", 2, { { "type", 3 }, { "gain", 9 }, { "moddestination", 1 } } },
+    { "Modulated/Gain/Peak", 2, { { "type", 3 }, { "gain", 9 }, { "moddestination", 2 } } },
+    { "Threshold/LowPass", 2, { { "type", 6 }, { "frequency", 2000 }, { "thresholdmode", 2 }, { "threshold", -6 } } },
+    { "Threshold/Q/Peak",
+      2,
+      { { "type", 3 }, { "gain", 9 }, { "moddestination", 1 }, { "thresholdmode", 2 }, { "threshold", -6 } } },
+    { "Threshold/Gain/Peak",
+      2,
+      { { "type", 3 }, { "gain", 9 }, { "moddestination", 2 }, { "thresholdmode", 2 }, { "threshold", -6 } } },
     { "Modulated/Gain/ModEq/Sidechain/Side",
       2,
       { { "type", 5 },
@@ -234,6 +244,9 @@ public:
             ratio (on ("Modulated/LowPass"), on ("Static/LowPass"), what ("modulated / static, low pass"));
             ratio (on ("Modulated/Peak"), on ("Static/Peak"), what ("modulated / static, peak"));
             ratio (on ("Modulated/HighShelf"), on ("Static/HighShelf"), what ("modulated / static, high shelf"));
+            ratio (on ("Threshold/LowPass"), on ("Modulated/LowPass"), what ("threshold on / off, frequency"));
+            ratio (on ("Threshold/Q/Peak"), on ("Modulated/Q/Peak"), what ("threshold on / off, Q"));
+            ratio (on ("Threshold/Gain/Peak"), on ("Modulated/Gain/Peak"), what ("threshold on / off, gain"));
             ratio (on ("Static/LowPass"), "Bare/LowPass", what ("static / bare filter, low pass"));
             ratio ("Literal/LowPass", on ("Modulated/LowPass"), what ("literal / modulated, low pass"));
             ratio ("Literal/Peak", on ("Modulated/Peak"), what ("literal / modulated, peak"));

@@ -187,7 +187,8 @@ struct Body
         // Each stage reads what the one before it finished a sample earlier, so their long
         // chains of arithmetic overlap instead of waiting for each other. Every band and
         // the envelope still see their samples in order.
-        const auto detector = [&] (int i) { return detectorAt<staged> (bands, programme, block, i, settings); };
+        const auto detector = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
+        { return detectorAt<staged> (bands, programme, block, i, settings); };
 
         if (numSamples > 0)
             moved |= liveBand.template modulate<destination> (modulatedValue (follower, detector (0), settings));

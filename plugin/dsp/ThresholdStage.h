@@ -66,6 +66,7 @@ public:
         , rms (p.detection == Detection::rms)
         , inverse (p.inverse)
         , thresholdPower (std::pow (10.0f, p.thresholdDb / 10.0f))
+        , inverseThresholdPower (1.0f / thresholdPower)
         , knee (std::max (p.kneeDb, 0.0f))
         , halfKnee (knee * 0.5f)
         , halfInverseKnee (knee > 0.0f ? 0.5f / knee : 0.0f)
@@ -106,13 +107,13 @@ public:
     /** How far the detector's level is above the threshold, in dB. */
     ORVO_FORCE_INLINE float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
-        const auto power = (float) powerOf (level);
-        auto reference = thresholdPower;
+        // Two logarithms side by side are quicker than a division before one.
+        const auto levelDb = decibelsOfPower ((float) powerOf (level) * inverseThresholdPower);
 
-        if (mode == Mode::automatic)
-            reference *= std::max ((float) programmePower, programmeFloor);
+        if (mode != Mode::automatic)
+            return levelDb;
 
-        return decibelsOfPower (power / reference);
+        return levelDb - decibelsOfPower (std::max ((float) programmePower, programmeFloor));
     }
 
     /** The movement for a level this far above the threshold: through the knee, then in
@@ -138,39 +139,38 @@ public:
         return db;
     }
 
-    /** 10·log10(x) for a positive power, within a millionth of a decibel; inlined, since
-        a library call in the sample loop would spill the band memories it holds. */
+    /** 10·log10(x) for a positive power, within two millionths of a decibel: a table of
+        the mantissa's logarithm, interpolated. Inlined and short, since the sample loop
+        waits for it and a library call there would spill the band memories it holds. */
     ORVO_FORCE_INLINE static float decibelsOfPower (float x) noexcept
     {
         x = std::max (x, 1.0e-30f);
 
         std::uint32_t bits;
         std::memcpy (&bits, &x, sizeof (bits));
-        auto exponent = (float) ((int) (bits >> 23) - 127);
-        bits = (bits & 0x007fffffu) | 0x3f800000u;
-        float mantissa;
-        std::memcpy (&mantissa, &bits, sizeof (mantissa));
-
-        // The mantissa into [0.707, 1.414), where the series below converges fastest.
-        if (mantissa > 1.41421356f)
-        {
-            mantissa *= 0.5f;
-            exponent += 1.0f;
-        }
-
-        // ln m = 2·atanh(s) with s = (m − 1) / (m + 1), |s| ≤ 0.172.
-        const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
-        const auto s2 = s * s;
-        const auto lnMantissa = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 / 9.0f))));
+        const auto exponent = (float) ((int) (bits >> 23) - 127);
+        const auto& entry = log2Table.entries[(bits >> 13) & (Log2Table::size - 1)];
+        const auto fraction = (float) (bits & 0x1fffu) * (1.0f / 8192.0f);
 
         constexpr auto dbPerOctave = 3.0102999566398120f; // 10·log10(2)
-        constexpr auto dbPerNeper = 4.3429448190325183f;  // 10·log10(e)
-        return exponent * dbPerOctave + lnMantissa * dbPerNeper;
+        return (exponent + entry[0] + fraction * entry[1]) * dbPerOctave;
     }
+
+    /** log2 of 1 + j / size and the slope to the next entry, for j below size. */
+    struct Log2Table
+    {
+        static constexpr int size = 1024;
+        Log2Table() noexcept;
+        float entries[size][2];
+    };
+
+    /** Filled when the library loads, never on the audio thread. */
+    static const Log2Table log2Table;
 
 private:
     Mode mode = Mode::off;
     bool rms = false, inverse = false;
-    float thresholdPower = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f, inverseRange = 1.0f;
+    float thresholdPower = 1.0f, inverseThresholdPower = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f,
+          inverseRange = 1.0f;
     double ceiling = plainCeiling;
 };

@@ -24,8 +24,8 @@ TEST (ThresholdStageTest, DecibelsOfAPowerAreTheLibrarysLogarithmToSinglePrecisi
         {
             const auto value = (float) (x * scale);
             const auto exact = 10.0 * std::log10 ((double) value);
-            // A millionth of a decibel, or two steps of a float at the result's size.
-            const auto allowed = std::max (1.0e-6, 2.4e-7 * std::abs (exact));
+            // Two millionths of a decibel, or two steps of a float at the result's size.
+            const auto allowed = std::max (2.0e-6, 2.4e-7 * std::abs (exact));
             largest = std::max (largest, std::abs (ThresholdStage::decibelsOfPower (value) - exact) / allowed);
         }
 
