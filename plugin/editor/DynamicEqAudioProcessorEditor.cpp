@@ -31,6 +31,12 @@ DynamicEqAudioProcessorEditor::DynamicEqAudioProcessorEditor (DynamicEqAudioProc
     , modDestinationButtons ("moddestination", vts, p.destinationNames)
     , midSideButtons ("midside", vts, p.midSideNames)
     , outputSlider ("Output", "output", vts)
+    , thresholdSlider ("Threshold", "threshold", vts)
+    , rangeSlider ("Range", "range", vts)
+    , kneeSlider ("Knee", "knee", vts)
+    , thresholdModeButtons ("thresholdmode", vts, p.thresholdModeNames)
+    , detectionButtons ("detection", vts, p.detectionNames)
+    , thresholdMeter (p.detectorMeter)
     , presence (p)
 {
     addAndMakeVisible (topPanel);
@@ -59,6 +65,23 @@ DynamicEqAudioProcessorEditor::DynamicEqAudioProcessorEditor (DynamicEqAudioProc
     for (int i = 0; i < modDestinationButtons.getNumButtons(); ++i)
         modDestinationButtons.getButton (i)->setTooltip (destinationTooltips[i]);
 
+    const juce::StringArray thresholdModeTooltips {
+        "Off: The band follows the detector's whole level, from silence to full scale",
+        "Fixed: The band moves only when the detector passes the threshold, in dBFS",
+        "Auto: The threshold follows the programme's own level, so a setting works at any recording level"
+    };
+    const juce::StringArray detectionTooltips { "Peak: The detector follows the signal's peaks",
+                                                "RMS: The detector follows the signal's average power" };
+
+    for (int i = 0; i < thresholdModeButtons.getNumButtons(); ++i)
+        thresholdModeButtons.getButton (i)->setTooltip (thresholdModeTooltips[i]);
+
+    for (int i = 0; i < detectionButtons.getNumButtons(); ++i)
+        detectionButtons.getButton (i)->setTooltip (detectionTooltips[i]);
+
+    thresholdMeter.setTooltip ("Meter: The detector's level (In) against the threshold (line) and the range the band "
+                               "moves over (shaded); Band shows how near the band is to its set value");
+
     addAndMakeVisible (graph);
     graph.setBands (&p.liveBand, &p.displayBand, &p.modEqBand);
 
@@ -74,6 +97,10 @@ DynamicEqAudioProcessorEditor::DynamicEqAudioProcessorEditor (DynamicEqAudioProc
         { &modGainSlider, "Mod Gain: The gain of the shelf and peak filters for the modulator signal" },
         { &minimumSlider, "Minimum: Set a minimum value for the modulator signal" },
         { &outputSlider, "Output: Apply output gain" },
+        { &thresholdSlider, "Threshold: The level the detector must pass before the band moves; with Auto, relative to "
+                            "the programme's level" },
+        { &rangeSlider, "Range: How far past the threshold the band reaches its set value" },
+        { &kneeSlider, "Knee: How gently the band starts to move around the threshold" },
     };
 
     for (const auto& [slider, tooltip] : sliders)
@@ -90,8 +117,13 @@ DynamicEqAudioProcessorEditor::DynamicEqAudioProcessorEditor (DynamicEqAudioProc
         slider->enableValueEditing();
 
     for (auto* slider : { &frequencySlider, &qSlider, &gainSlider, &attackSlider, &releaseSlider, &modMakeupGainSlider,
-                          &modFrequencySlider, &modQSlider, &modGainSlider, &minimumSlider, &outputSlider })
+                          &modFrequencySlider, &modQSlider, &modGainSlider, &minimumSlider, &outputSlider,
+                          &thresholdSlider, &rangeSlider, &kneeSlider })
         addAndMakeVisible (*slider);
+
+    addAndMakeVisible (thresholdModeButtons);
+    addAndMakeVisible (detectionButtons);
+    addAndMakeVisible (thresholdMeter);
 
     typeButtons.setLookAndFeel (&filterButtonsLookAndFeel);
     addAndMakeVisible (typeButtons);
@@ -129,7 +161,7 @@ DynamicEqAudioProcessorEditor::DynamicEqAudioProcessorEditor (DynamicEqAudioProc
         vts.addParameterListener (id, this);
 
     updateControlStates();
-    setSize (600, 630);
+    setSize (editorWidth, 630);
 }
 
 DynamicEqAudioProcessorEditor::~DynamicEqAudioProcessorEditor()
@@ -153,10 +185,13 @@ void DynamicEqAudioProcessorEditor::layoutContent()
 {
     const auto width = getWidth();
 
+    // The modulator section is wider than the filter's by the threshold column.
+    constexpr auto filterX = modulatorWidth;
+
     topPanel.setBounds (0, 0, width, 38);
     topPanel.toBack();
-    modulatorPanel.setBounds (0, 230, 300, 370);
-    filterPanel.setBounds (300, 230, 300, 370);
+    modulatorPanel.setBounds (0, 230, modulatorWidth, 370);
+    filterPanel.setBounds (filterX, 230, 300, 370);
     graph.setBounds (5, 37, width - 5, 188);
     attackSlider.setBounds (40, 289, 60, 95);
     releaseSlider.setBounds (120, 289, 60, 95);
@@ -164,20 +199,28 @@ void DynamicEqAudioProcessorEditor::layoutContent()
     modEqButton.setBounds (50, 399, 92, 20);
     sidechainButton.setBounds (162, 399, 92, 20);
     previewButton.setBounds (106, 428, 92, 20);
-    frequencySlider.setBounds (340, 289, 60, 95);
-    qSlider.setBounds (420, 289, 60, 95);
-    gainSlider.setBounds (500, 289, 60, 95);
-    typeButtons.setBounds (340, 399, 224, 20);
-    midSideButtons.setBounds (340, 424, 225, 20);
     modFrequencySlider.setBounds (40, 459, 60, 95);
     modQSlider.setBounds (120, 459, 60, 95);
     modGainSlider.setBounds (200, 459, 60, 95);
     modTypeButtons.setBounds (40, 559, 224, 20);
-    modulateLabel.setBounds (340, 469, 60, 14);
-    modDestinationButtons.setBounds (340, 489, 60, 60);
-    inverseButton.setBounds (340, 557, 60, 20);
-    minimumSlider.setBounds (420, 469, 60, 95);
-    outputSlider.setBounds (500, 469, 60, 95);
+
+    thresholdSlider.setBounds (310, 289, 60, 95);
+    rangeSlider.setBounds (390, 289, 60, 95);
+    thresholdModeButtons.setBounds (306, 399, 148, 20);
+    detectionButtons.setBounds (330, 428, 100, 20);
+    kneeSlider.setBounds (310, 459, 60, 95);
+    thresholdMeter.setBounds (390, 455, 60, 124);
+
+    frequencySlider.setBounds (filterX + 40, 289, 60, 95);
+    qSlider.setBounds (filterX + 120, 289, 60, 95);
+    gainSlider.setBounds (filterX + 200, 289, 60, 95);
+    typeButtons.setBounds (filterX + 40, 399, 224, 20);
+    midSideButtons.setBounds (filterX + 40, 424, 225, 20);
+    modulateLabel.setBounds (filterX + 40, 469, 60, 14);
+    modDestinationButtons.setBounds (filterX + 40, 489, 60, 60);
+    inverseButton.setBounds (filterX + 40, 557, 60, 20);
+    minimumSlider.setBounds (filterX + 120, 469, 60, 95);
+    outputSlider.setBounds (filterX + 200, 469, 60, 95);
 }
 
 void DynamicEqAudioProcessorEditor::paintContent (juce::Graphics& g)
@@ -233,6 +276,17 @@ void DynamicEqAudioProcessorEditor::updateControlStates()
         c->setEnabled (enabled && ! preview && modulating);
 
     midSideButtons.setEnabled (enabled && ! preview && stereo);
+
+    const auto thresholdOn = juce::roundToInt (value ("thresholdmode")) != 0;
+
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &thresholdModeButtons, &detectionButtons, &thresholdMeter })
+        c->setEnabled (enabled && ! preview && modulating);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &thresholdSlider, &rangeSlider, &kneeSlider })
+        c->setEnabled (enabled && ! preview && modulating && thresholdOn);
+
+    thresholdMeter.setShape (value ("knee"), value ("range"), on ("inverse"));
     graph.setEnabled (enabled);
     graph.setPreview (preview, ! modEq);
 }

@@ -2,6 +2,7 @@
 
 #include "FilterButtonsLAndF.h"
 #include "OrvoGraph.h"
+#include "ThresholdMeter.h"
 #include "family/editor/KolbrithEditor.h"
 #include "family/sliders/ParameterLabelSlider.h"
 #include "plugin/DynamicEqAudioProcessor.h"
@@ -10,8 +11,9 @@
 /**
     Orvo's window: the response graph over the live spectrum, the filter and modulator
     sections with their knobs, switches and choice rows. Controls are enabled exactly
-    when their setting has an effect; the enabling follows six parameters, whichever
-    thread changes them.
+    when their setting has an effect; the enabling follows a few parameters, whichever
+    thread changes them. The threshold stage's controls and meter sit in the modulator
+    section, between the detector's controls and the filter they move.
 */
 class DynamicEqAudioProcessorEditor :
     public kolbrith::KolbrithEditor,
@@ -32,6 +34,9 @@ public:
 
     /** Enables each control exactly when its setting means something now. */
     void updateControlStates();
+
+    /** The window's width: the two sections and the threshold column between them. */
+    static constexpr int modulatorWidth = 470, editorWidth = modulatorWidth + 300;
 
     /** Filter types whose filters have no gain. */
     static const juce::StringArray noGainTypes;
@@ -55,12 +60,16 @@ public:
     juce::TextButton inverseButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> inverseAttachment;
     kolbrith::ParameterLabelSlider outputSlider;
+    kolbrith::ParameterLabelSlider thresholdSlider, rangeSlider, kneeSlider;
+    tesk::ParameterChoiceButtons thresholdModeButtons, detectionButtons;
+    ThresholdMeter thresholdMeter;
     juce::Label modulateLabel;
     tesk::Panel topPanel, modulatorPanel, filterPanel;
 
 private:
     static constexpr const char* listenedParameters[]
-        = { "type", "modtype", "modeq", "modminimum", "modpreview", "enable" };
+        = { "type",   "modtype",       "modeq", "modminimum", "modpreview",
+            "enable", "thresholdmode", "knee",  "range",      "inverse" };
 
     /** Feeds the analyser while the editor is open. */
     DynamicEqAudioProcessor::EditorPresence presence;

@@ -122,7 +122,7 @@ TEST_P (HostedEditorTest, OpensInARealWindowAndAnswersThePointerWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 600);
+        EXPECT_EQ (editor->getWidth(), 770);
         EXPECT_EQ (editor->getHeight(), 630);
         // Visible first: an LV2 editor embeds its view only when it is showing as it
         // joins the desktop.
@@ -133,7 +133,7 @@ TEST_P (HostedEditorTest, OpensInARealWindowAndAnswersThePointerWhileAudioRuns)
 
         if (round == 0)
         {
-            const juce::Rectangle<int> window (windowOrigin.x, windowOrigin.y, 600, 630);
+            const juce::Rectangle<int> window (windowOrigin.x, windowOrigin.y, 770, 630);
             EXPECT_TRUE (waitFor ([&x] { return editorBackdrop (x) != juce::Colours::black; }, 8000))
                 << "the editor draws on the screen";
             pumpMessages (300);
@@ -201,5 +201,5 @@ TEST (HostedStandaloneTest, TheStandaloneAppOpensItsWindow)
     EXPECT_TRUE (app.isRunning()) << "still running";
     app.kill();
     writePng (shot, "standalone.png");
-    EXPECT_GE (changed, 100000) << "about a 600 x 630 window of pixels drawn";
+    EXPECT_GE (changed, 100000) << "about a 770 x 630 window of pixels drawn";
 }

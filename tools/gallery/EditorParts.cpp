@@ -41,7 +41,11 @@ std::unique_ptr<DynamicEqAudioProcessor> makeDeEsser()
                                      { "modq", 1.0f },
                                      { "modmakeupgain", 12.0f },
                                      { "attack", 1.0f },
-                                     { "release", 80.0f } })
+                                     { "release", 80.0f },
+                                     { "thresholdmode", 2.0f },
+                                     { "threshold", 0.0f },
+                                     { "range", 12.0f },
+                                     { "knee", 6.0f } })
         setParameter (*processor, id, value);
 
     return processor;

@@ -50,13 +50,18 @@ struct EditorFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (EditorFixture, OpensAt600By630WithTheControlsWhereTheLayoutPutsThem)
+TEST_F (EditorFixture, OpensAt770By630WithTheControlsWhereTheLayoutPutsThem)
 {
     auto& e = openEditor();
-    EXPECT_EQ (e.getWidth(), 600);
+    EXPECT_EQ (e.getWidth(), 770);
     EXPECT_EQ (e.getHeight(), 630);
-    EXPECT_EQ (e.graph.getBounds(), juce::Rectangle<int> (5, 37, 595, 188));
-    EXPECT_EQ (e.minimumSlider.getBounds(), juce::Rectangle<int> (420, 469, 60, 95));
+    EXPECT_EQ (e.graph.getBounds(), juce::Rectangle<int> (5, 37, 765, 188));
+    EXPECT_EQ (e.modulatorPanel.getBounds(), juce::Rectangle<int> (0, 230, 470, 370));
+    EXPECT_EQ (e.minimumSlider.getBounds(), juce::Rectangle<int> (590, 469, 60, 95));
+    EXPECT_EQ (e.thresholdSlider.getBounds(), juce::Rectangle<int> (310, 289, 60, 95));
+    EXPECT_TRUE (e.modulatorPanel.getBounds().contains (e.thresholdMeter.getBounds()));
+    EXPECT_EQ (e.thresholdModeButtons.getButton (2)->getButtonText(), "Auto");
+    EXPECT_EQ (e.detectionButtons.getButton (1)->getButtonText(), "RMS");
     EXPECT_GT (e.modDestinationButtons.getButton (2)->getY(), e.modDestinationButtons.getButton (1)->getY())
         << "stacked";
     EXPECT_EQ (e.frequencySlider.slider.getTooltip(), "Frequency: The frequency of the filter");
@@ -89,7 +94,17 @@ TEST_F (EditorFixture, ControlsAreEnabledExactlyWhenTheirSettingMeansSomething)
             { &e.attackSlider, true },
             { &e.midSideButtons, true },
             { &e.graph, true },
-            { &e.modEqButton, true } } },
+            { &e.modEqButton, true },
+            { &e.thresholdModeButtons, true },
+            { &e.detectionButtons, true },
+            { &e.thresholdMeter, true },
+            { &e.thresholdSlider, false },
+            { &e.rangeSlider, false },
+            { &e.kneeSlider, false } } },
+        { "threshold on",
+          { { "thresholdmode", 1.0f } },
+          true,
+          { { &e.thresholdSlider, true }, { &e.rangeSlider, true }, { &e.kneeSlider, true } } },
         { "minimum 100",
           { { "modminimum", 100.0f }, { "modeq", 1.0f } },
           true,
@@ -102,7 +117,9 @@ TEST_F (EditorFixture, ControlsAreEnabledExactlyWhenTheirSettingMeansSomething)
             { &e.modulateLabel, false },
             { &e.inverseButton, false },
             { &e.modEqButton, true },
-            { &e.frequencySlider, true } } },
+            { &e.frequencySlider, true },
+            { &e.thresholdModeButtons, false },
+            { &e.thresholdMeter, false } } },
         { "bypassed",
           { { "enable", 0.0f }, { "modeq", 1.0f } },
           true,
@@ -249,6 +266,7 @@ TEST_F (EditorFixture, ASinglePresetHasNeitherArrow)
     EXPECT_FALSE (bar->updateButton.isEnabled());
     EXPECT_TRUE (bar->bypassButton.getToggleState()) << "lit while processing";
 
+    bar->setSize (600, 38);
     EXPECT_EQ (bar->presetSelector.getWidth(), 150);
     bar->setSize (800, 38);
     EXPECT_EQ (bar->presetSelector.getWidth(), 183);
