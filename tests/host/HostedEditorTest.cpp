@@ -145,7 +145,7 @@ TEST_P (HostedEditorTest, OpensInARealWindowAndAnswersThePointerWhileAudioRuns)
             // The selected factory folder, where the graph has plain background before.
             const juce::Rectangle<int> treeArea (windowOrigin.x + 60, windowOrigin.y + 60, 1, 1);
             const auto treeBefore = x.grab (treeArea).getPixelAt (0, 0);
-            x.click (windowOrigin + juce::Point<int> (128, 19));
+            x.click (windowOrigin + juce::Point<int> (197, 19)); // the browser button
             EXPECT_TRUE (waitFor ([&] { return x.grab (treeArea).getPixelAt (0, 0) != treeBefore; }, 4000))
                 << "the browser opens";
             pumpMessages (200);

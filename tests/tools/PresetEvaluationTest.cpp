@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 // Every factory preset does what its name says, on material made at run time that no
-// one tuned against, at a peak of -3 and of -12 dBFS.
+// one tuned against, at a peak of -3, -12 and -24 dBFS.
 
 /** Test names and failures show the preset, not the bytes of its intent. */
 void PrintTo (const PresetIntent& intent, std::ostream* out)

@@ -1,3 +1,4 @@
+#include "LawFigure.h"
 #include "PresetTable.h"
 #include "tools/render/OfflineRenderer.h"
 
@@ -6,14 +7,15 @@
 #include <iostream>
 
 // orvo-evaluate: renders every factory preset over material made for it, at a peak of
-// -3 and of -12 dBFS, and prints what each did as a Markdown table.
+// -3, -12 and -24 dBFS, and prints what each did as a Markdown table.
 //   orvo-evaluate [--preset NAME] [--set ID=VALUE]... [--try ID=VALUE,ID=VALUE...]...
-//                 [--plot-dir DIR] [--material-dir DIR] [--level-figure FILE.png]
+//                 [--plot-dir DIR] [--material-dir DIR] [--level-figure FILE.png] [--law-figure FILE.png]
 // --set changes a setting after each preset is applied, to try a change before making
 // it; each --try is one more row of the same presets with its own changes. --plot-dir
 // draws each preset's render at -3 dBFS; --material-dir writes the material it heard;
 // --level-figure draws "Vocal De-esser" (with the --set changes) over a rising hiss,
-// which shows how far the band moves for each level.
+// which shows how far the band moves for each level; --law-figure draws the threshold
+// stage's law itself.
 // The exit status is 1 when a preset misses a target, 2 when the evaluation cannot run.
 
 namespace
@@ -55,7 +57,7 @@ juce::Result drawLevelFigure (const juce::File& file, const PresetEvaluation::Se
 int main (int argc, char* argv[])
 {
     juce::String only;
-    juce::File plotDirectory, materialDirectory, levelFigure;
+    juce::File plotDirectory, materialDirectory, levelFigure, lawFigure;
     PresetEvaluation::Settings settings;
     std::vector<std::pair<juce::String, PresetEvaluation::Settings>> trials;
 
@@ -64,7 +66,7 @@ int main (int argc, char* argv[])
         const juce::String argument (argv[i]);
 
         if ((argument == "--preset" || argument == "--plot-dir" || argument == "--material-dir" || argument == "--set"
-             || argument == "--try" || argument == "--level-figure")
+             || argument == "--try" || argument == "--level-figure" || argument == "--law-figure")
             && i + 1 < argc)
         {
             const juce::String value (argv[++i]);
@@ -78,6 +80,8 @@ int main (int argc, char* argv[])
                 materialDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (argument == "--level-figure")
                 levelFigure = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (argument == "--law-figure")
+                lawFigure = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else
             {
                 PresetEvaluation::Settings parsed;
@@ -119,6 +123,17 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
 
+    if (lawFigure != juce::File())
+    {
+        if (const auto drawn = LawFigure::write (lawFigure); drawn.failed())
+        {
+            std::cerr << "orvo-evaluate: " << drawn.getErrorMessage() << std::endl;
+            return 2;
+        }
+
+        return 0;
+    }
+
     if (levelFigure != juce::File())
     {
         if (const auto drawn = drawLevelFigure (levelFigure, settings); drawn.failed())
@@ -149,10 +164,10 @@ int main (int argc, char* argv[])
                 return 2;
             }
 
-            // What the presets hear, at -3 dBFS, to listen to.
+            // What the presets hear, at the loudest level, to listen to.
             if (materialDirectory != juce::File())
             {
-                const auto loud = material.atPeak (PresetIntent::loudLevel);
+                const auto loud = material.atPeak (PresetIntent::levels[0]);
                 const auto stem = material.name.replace (",", "").replaceCharacter (' ', '-');
 
                 if (! TestMaterial::writeWav (materialDirectory.getChildFile (stem + ".wav"), loud.audio)

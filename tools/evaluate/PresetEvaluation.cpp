@@ -153,32 +153,32 @@ juce::Result PresetEvaluation::evaluate (const PresetIntent& intent, const TestM
 {
     outcome = {};
 
-    if (const auto loud = measure (intent, material.atPeak (PresetIntent::loudLevel), outcome.loud, settings, plot);
-        loud.failed())
-        return loud;
+    for (size_t level = 0; level < PresetIntent::levels.size(); ++level)
+    {
+        if (const auto measured = measure (intent, material.atPeak (PresetIntent::levels[level]), outcome.levels[level],
+                                           settings, level == 0 ? plot : juce::File());
+            measured.failed())
+            return measured;
 
-    if (const auto quiet = measure (intent, material.atPeak (PresetIntent::quietLevel), outcome.quiet, settings);
-        quiet.failed())
-        return quiet;
+        outcome.missed.addArray (checkTargets (intent, outcome.levels[level], level));
+    }
 
-    outcome.missed = checkTargets (intent, outcome.loud, false);
-    outcome.missed.addArray (checkTargets (intent, outcome.quiet, true));
+    outcome.missed.addArray (checkSpread (intent, outcome));
     return juce::Result::ok();
 }
 
-juce::StringArray PresetEvaluation::checkTargets (const PresetIntent& intent, const Figures& figures, bool quiet)
+juce::StringArray PresetEvaluation::checkTargets (const PresetIntent& intent, const Figures& figures, size_t level)
 {
     juce::StringArray missed;
-    const auto at = quiet ? " at -12 dBFS" : " at -3 dBFS";
-    const auto target = quiet ? intent.quietAction : intent.action;
+    const auto at = " at " + juce::String (juce::roundToInt (PresetIntent::levels[level])) + " dBFS";
 
-    if (! (target < 0.0 ? figures.action <= target : figures.action >= target))
+    if (! (intent.action < 0.0 ? figures.action <= intent.action : figures.action >= intent.action))
         missed.add (intent.momentsText + at + ": " + decibels (figures.action) + ", the target is "
-                    + decibels (target));
+                    + decibels (intent.action));
 
-    if ((intent.restAtQuietLevel || ! quiet)
+    if ((intent.restAtQuietLevels || level == 0)
         && ! (std::abs (figures.rest) <= intent.restShare * std::abs (figures.action)))
-        missed.add ("elsewhere" + juce::String (at) + ": " + decibels (figures.rest) + ", more than "
+        missed.add ("elsewhere" + at + ": " + decibels (figures.rest) + ", more than "
                     + juce::String (juce::roundToInt (intent.restShare * 100.0)) + " % of the action");
 
     if (figures.collateral && ! (std::abs (*figures.collateral) <= intent.collateralLimit))
@@ -186,4 +186,24 @@ juce::StringArray PresetEvaluation::checkTargets (const PresetIntent& intent, co
                     + juce::String (intent.collateralLimit, 1) + " dB");
 
     return missed;
+}
+
+juce::StringArray PresetEvaluation::checkSpread (const PresetIntent& intent, const Outcome& outcome)
+{
+    if (! intent.maxSpread)
+        return {};
+
+    auto lowest = outcome.levels[0].action, highest = lowest;
+
+    for (const auto& figures : outcome.levels)
+    {
+        lowest = std::min (lowest, figures.action);
+        highest = std::max (highest, figures.action);
+    }
+
+    if (highest - lowest <= *intent.maxSpread)
+        return {};
+
+    return { intent.momentsText + " across the levels: " + juce::String (highest - lowest, 1) + " dB apart, more than "
+             + juce::String (*intent.maxSpread, 1) + " dB" };
 }

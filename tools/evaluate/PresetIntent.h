@@ -3,6 +3,7 @@
 #include "FrameBands.h"
 #include "TestMaterial.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -39,22 +40,26 @@ struct PresetIntent
     std::optional<Band> rest;
     std::optional<Band> collateral;
 
-    /** Signed targets for the action: at most this cut (negative) or at least this lift,
-        at a peak of -3 dBFS and of -12 dBFS. */
-    double action = 0.0, quietAction = 0.0;
+    /** The signed target for the action at every level: at most this cut (negative) or
+        at least this lift. */
+    double action = 0.0;
 
     /** The rest may move at most this share of the action; the collateral at most this
         many dB either way. */
-    double restShare = 0.5;
+    double restShare = 0.25;
     double collateralLimit = 1.0;
 
-    /** Whether the rest is held to its share at -12 dBFS too. Not for a preset that acts
-        on soft passages: at -12 dBFS the whole recording is soft. */
-    bool restAtQuietLevel = true;
+    /** At most this many dB between the actions at the three levels, where set. */
+    std::optional<double> maxSpread;
+
+    /** Whether the rest is held to its share at the quieter levels too. Not for a preset
+        that acts on soft passages: played quietly, the whole recording is soft. */
+    bool restAtQuietLevels = true;
 
     Band getRestBand() const { return rest.value_or (focus); }
 
     static const std::vector<PresetIntent>& factoryIntents();
 
-    static constexpr double loudLevel = -3.0, quietLevel = -12.0;
+    /** The peaks the material is played at: a hot take, a moderate one, a quiet one. */
+    static constexpr std::array<double, 3> levels { -3.0, -12.0, -24.0 };
 };

@@ -25,10 +25,12 @@ juce::String target (double value)
 
 juce::String PresetTable::header()
 {
-    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-    return "| Preset | Material: moments | Band (untouched) | " + minus + "3 dBFS | " + minus
-           + "12 dBFS | Targets | Met |\n"
-             "|---|---|---|---|---|---|---|\n";
+    juce::String text ("| Preset | Material: moments | Band (untouched) | ");
+
+    for (const auto level : PresetIntent::levels)
+        text << decibels (level).upToLastOccurrenceOf (".", false, false) << " dBFS | ";
+
+    return text + "Targets | Met |\n|---|---|---|---|---|---|---|---|\n";
 }
 
 juce::String PresetTable::format (const Row& row)
@@ -36,15 +38,19 @@ juce::String PresetTable::format (const Row& row)
     const auto& intent = *row.intent;
     const juce::String atMost (juce::CharPointer_UTF8 ("\xe2\x89\xa4 ")),
         plusMinus (juce::CharPointer_UTF8 ("\xc2\xb1")), minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-    const auto targets = target (intent.action) + " / " + target (intent.quietAction) + "; elsewhere " + atMost
-                         + juce::String (juce::roundToInt (intent.restShare * 100.0)) + " %"
-                         + (intent.restAtQuietLevel ? juce::String() : " at " + minus + "3 dBFS")
-                         + (intent.collateral ? "; untouched " + plusMinus + juce::String (intent.collateralLimit, 1)
-                                              : juce::String());
+    const auto targets
+        = target (intent.action) + "; elsewhere " + atMost + juce::String (juce::roundToInt (intent.restShare * 100.0))
+          + " %" + (intent.restAtQuietLevels ? juce::String() : " at " + minus + "3 dBFS")
+          + (intent.collateral ? "; untouched " + plusMinus + juce::String (intent.collateralLimit, 1) : juce::String())
+          + (intent.maxSpread ? "; levels within " + juce::String (*intent.maxSpread, 1) + " dB" : juce::String());
+
+    juce::String levels;
+
+    for (const auto& figuresAtLevel : row.outcome.levels)
+        levels << figures (figuresAtLevel) << " | ";
 
     return "| " + intent.preset + " | " + TestMaterial::getName (intent.material) + ": " + intent.momentsText + " | "
            + intent.focus.describe() + (intent.rest ? ", elsewhere " + intent.rest->describe() : juce::String())
-           + (intent.collateral ? " (" + intent.collateral->describe() + ")" : juce::String()) + " | "
-           + figures (row.outcome.loud) + " | " + figures (row.outcome.quiet) + " | " + targets + " | "
-           + (row.outcome.missed.isEmpty() ? "yes" : "no") + " |\n";
+           + (intent.collateral ? " (" + intent.collateral->describe() + ")" : juce::String()) + " | " + levels
+           + targets + " | " + (row.outcome.missed.isEmpty() ? "yes" : "no") + " |\n";
 }

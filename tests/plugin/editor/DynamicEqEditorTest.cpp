@@ -283,7 +283,7 @@ TEST_F (TopBarFixture, BrowserAndSaveButtonsShareTheContentArea)
     bar->buttonClicked (&bar->browserButton);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_TRUE (bar->browserButton.getToggleState());
-    EXPECT_EQ (browser.getBounds(), juce::Rectangle<int> (0, 38, 600, 562));
+    EXPECT_EQ (browser.getBounds(), juce::Rectangle<int> (0, 38, 770, 562));
 
     // The arrows leave the browser open.
     bar->buttonClicked (&bar->nextButton);
