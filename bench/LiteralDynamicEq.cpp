@@ -72,8 +72,7 @@ float LiteralDynamicEq::stageMovement (double envelopeLevel) const
     else if (d > -k / 2.0)
         beyond = (d + k / 2.0) * (d + k / 2.0) / (2.0 * k);
 
-    const auto e = std::min (beyond / s.rangeDb, 1.0);
-    return (float) (s.inverse ? 1.0 - e : e);
+    return (float) std::min (beyond / s.rangeDb, 1.0);
 }
 
 void LiteralDynamicEq::design (Band& band) const

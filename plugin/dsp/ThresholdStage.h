@@ -10,9 +10,10 @@
 
 /**
     The stage between the envelope and the mapping. With a threshold, the band rests at
-    its minimum (its nominal setting, inverted) until the detector's level passes the
-    threshold, and reaches the other end a range of decibels beyond it, through a soft
-    knee. Off, the envelope drives the mapping directly, as it always has.
+    its minimum until the detector's level rises past the threshold, and reaches its
+    setting a range of decibels above it, through a soft knee; inverted, it reaches its
+    setting a range below the threshold and rests at its minimum above it. Off, the
+    envelope drives the mapping directly, as it always has.
 
     The threshold is fixed in dBFS or taken relative to the programme's own level, a slow
     mean square of the detector's source, so one setting acts alike on quiet and hot
@@ -117,14 +118,15 @@ public:
     }
 
     /** The movement for a level this far above the threshold: through the knee, then in
-        proportion over the range. Inverted, the band moves as the level falls below it. */
+        proportion over the range. Inverted, as an expander: the band rests at its minimum
+        above the threshold and moves to its setting as the level falls below it, so quiet
+        still means the setting and loud the minimum, as without a threshold. */
     ORVO_FORCE_INLINE float movementAbove (float overDb) const noexcept
     {
         const auto d = inverse ? -overDb : overDb;
         const auto t = std::clamp (d + halfKnee, 0.0f, knee);
         const auto beyond = t * t * halfInverseKnee + std::max (d - halfKnee, 0.0f);
-        const auto e = std::min (beyond * inverseRange, 1.0f);
-        return inverse ? 1.0f - e : e;
+        return std::min (beyond * inverseRange, 1.0f);
     }
 
     /** The threshold in dBFS for a programme mean square; the fixed threshold when the

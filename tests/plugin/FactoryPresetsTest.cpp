@@ -44,7 +44,7 @@ TEST (FactoryPresetsTest, EveryPresetIsCompleteAndCurrent)
         EXPECT_TRUE (xml->hasTagName ("orvo"));
         EXPECT_EQ (xml->getStringAttribute ("version"), "1.5.4");
         EXPECT_FALSE (xml->hasAttribute ("preset_path"));
-        EXPECT_EQ (xml->getNumChildElements(), 20);
+        EXPECT_EQ (xml->getNumChildElements(), (int) OrvoParameter::count) << "every parameter, the stage's included";
 
         manager.loadPreset (i);
         ASSERT_EQ (manager.getCurrentPreset().name, preset.name);

@@ -50,10 +50,10 @@ TEST (ThresholdTest, AFixedThresholdHoldsTheBandUntilTheLevelPassesIt)
     };
 
     // Threshold −20 dBFS, range 12 dB, hard knee: −12 dB is reached at −8 dBFS. Inverted,
-    // the band keeps its −12 dB above the threshold and lets go 12 dB below it.
+    // an expander: nothing above the threshold, −12 dB from 12 dB below it.
     for (const auto& c : { Case { false, -40.0f, 0.0f }, Case { false, -20.0f, 0.0f }, Case { false, -14.0f, -6.0f },
-                           Case { false, -8.0f, -12.0f }, Case { false, -1.0f, -12.0f }, Case { true, -1.0f, -12.0f },
-                           Case { true, -20.0f, -12.0f }, Case { true, -26.0f, -6.0f }, Case { true, -40.0f, 0.0f } })
+                           Case { false, -8.0f, -12.0f }, Case { false, -1.0f, -12.0f }, Case { true, -1.0f, 0.0f },
+                           Case { true, -20.0f, 0.0f }, Case { true, -26.0f, -6.0f }, Case { true, -40.0f, -12.0f } })
     {
         auto processor = makeGainBand (
             { { "thresholdmode", 1.0f }, { "threshold", -20.0f }, { "range", 12.0f }, { "knee", 0.0f } });

@@ -132,7 +132,9 @@ juce::Result LawFigure::write (const juce::File& file, int width, int height)
             g.strokePath (path, stroke);
         }
 
-        g.fillRect (legend.getX(), legend.getCentreY() - 1.5f * scale, 30.0f * scale, 3.0f * scale);
+        for (float start = 0.0f; start<30.0f; start += curve.dash> 0.0f ? 2.0f * curve.dash : 30.0f)
+            g.fillRect (legend.getX() + start * scale, legend.getCentreY() - 1.5f * scale,
+                        (curve.dash > 0.0f ? curve.dash : 30.0f) * scale, 3.0f * scale);
         g.setColour (colour (highlightedTextColourId));
         g.drawText (curve.label, legend.withTrimmedLeft (40.0f * scale), juce::Justification::centredLeft);
         legend.translate (0.0f, 26.0f * scale);

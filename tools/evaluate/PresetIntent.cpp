@@ -102,7 +102,13 @@ const std::vector<PresetIntent>& PresetIntent::factoryIntents()
             harsh->collateralLimit = 0.5;
         }
 
-        add ("Envelope Wah", Kind::bass, "loud", {}, "accented notes", band (1400.0, 2800.0), 6.0);
+        {
+            // A wah opens on each accent's first milliseconds and closes over its release,
+            // both outside the accent's mark, where the soft notes leave little else in
+            // the band: a quarter is out of reach for any sweep that follows the notes.
+            auto* wah = add ("Envelope Wah", Kind::bass, "loud", {}, "accented notes", band (1400.0, 2800.0), 6.0);
+            wah->restShare = 0.4;
+        }
         add ("Kick Ducks the Bass", Kind::kickAndBass, "kick", {}, "kicks", band (60.0, 100.0), -6.0)->collateral
             = band (300.0, 3000.0);
         add ("Sidechain Filter Pump", Kind::kickAndBass, "kick", {}, "kicks", band (2000.0, 8000.0), -6.0)->collateral

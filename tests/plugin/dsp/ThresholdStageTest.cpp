@@ -47,9 +47,9 @@ TEST (ThresholdStageTest, MovementThroughTheKneeAndOverTheRange)
     for (const auto& c : { Case { 6, false, -20, 0 }, Case { 6, false, -3, 0 }, Case { 6, false, 0, 0.75f / 12 },
                            Case { 6, false, 3, 0.25f }, Case { 6, false, 9, 0.75f }, Case { 6, false, 12, 1 },
                            Case { 6, false, 30, 1 }, Case { 0, false, -0.01f, 0 }, Case { 0, false, 6, 0.5f },
-                           // Inverted: nominal above the threshold, the minimum 12 dB below it.
-                           Case { 6, true, 20, 1 }, Case { 6, true, 0, 1 - 0.75f / 12 }, Case { 6, true, -6, 0.5f },
-                           Case { 6, true, -40, 0 }, Case { 0, true, 0.01f, 1 } })
+                           // Inverted: the minimum above the threshold, the setting 12 dB below it.
+                           Case { 6, true, 20, 0 }, Case { 6, true, 0, 0.75f / 12 }, Case { 6, true, -6, 0.5f },
+                           Case { 6, true, -40, 1 }, Case { 0, true, 0.01f, 0 } })
     {
         const auto s = stage (ThresholdStage::Mode::fixed, -20, 12, c.kneeDb, c.inverse);
         EXPECT_NEAR (s.movementAbove (c.overDb), c.expected, 1.0e-6f)
