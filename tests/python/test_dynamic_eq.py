@@ -101,6 +101,21 @@ def test_a_copy_carries_the_settings_not_the_filter_memory():
     assert np.array_equal(pickle.loads(pickle.dumps(eq)).process(audio), eq.process(audio))
 
 
+def test_a_pickle_from_before_the_threshold_stage_loads_with_it_off():
+    # What a pickle held before: the twenty settings, none of the stage's.
+    stage = ("thresholdmode", "threshold", "range", "knee", "detection")
+    version, rate, block, settings = orvo.DynamicEQ(48000, **MOVING).__getstate__()
+    assert set(stage) <= set(settings)
+    before = (version, rate, block, {id: value for id, value in settings.items() if id not in stage})
+
+    restored = orvo.DynamicEQ.__new__(orvo.DynamicEQ)
+    restored.__setstate__(before)
+
+    assert restored["thresholdmode"] == "Off" and restored["detection"] == "Peak"
+    audio = material(2)
+    assert np.array_equal(restored.process(audio), orvo.DynamicEQ(48000, **MOVING).process(audio))
+
+
 def _process_in_child(eq_and_audio):
     eq, audio = eq_and_audio
     return eq.process(audio)
