@@ -185,7 +185,9 @@ void LiteralDynamicEq::process (float* left, float* rightChannel, const float* s
         {
             const auto source = std::min ((double) std::abs (x), ceiling);
             const auto power = source * source;
-            programme = power + (power >= programme ? programmeRise : programmeFall) * (programme - power);
+            // The programme level holds while the source is 30 dB under it.
+            if (power >= 0.001 * programme)
+                programme = power + (power >= programme ? programmeRise : programmeFall) * (programme - power);
         }
 
         if (settings.modEq)

@@ -36,6 +36,15 @@ public:
         return level;
     }
 
+    /** As process(), but the level holds while x is below gate × level, so that a slow
+        measure does not sink through pauses. gate is below 1. */
+    ORVO_FORCE_INLINE double processGated (double x, double gate) noexcept REALTIME_NONBLOCKING
+    {
+        const auto followed = mulAdd (coefficients[x >= level], level - x, x);
+        level = x >= gate * level ? followed : level;
+        return level;
+    }
+
     /** The smoothing factor for a time in ms at a sample rate. */
     static double coefficientFor (double ms, double sampleRate) noexcept;
 

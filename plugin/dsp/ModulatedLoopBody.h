@@ -51,7 +51,7 @@ struct Body
         {
             const auto ceiling = settings.stage.getCeiling();
             const auto source = std::min ((double) std::abs (x), ceiling);
-            const auto programmePower = programme.process (source * source);
+            const auto programmePower = programme.processGated (source * source, ThresholdStage::programmeGate);
 
             if (bands.modEqOn)
                 x = (float) bands.modEq.processSample (x);

@@ -56,8 +56,11 @@ public:
     static constexpr double programmeRiseMs = 300.0;
     static constexpr double programmeFallMs = 5000.0;
 
-    /** The programme level never counts as lower than -70 dBFS, so silence does not
-        pull the threshold down to where noise would cross it. */
+    /** The programme level holds while the source is 30 dB below it, so a pause between
+        verses does not pull the threshold down under the next phrase's first syllable;
+        and it never counts as lower than -70 dBFS, so silence at the start does not pull
+        the threshold down to where noise would cross it. */
+    static constexpr double programmeGate = 0.001;
     static constexpr float programmeFloor = 1.0e-7f;
 
     ThresholdStage() noexcept = default;

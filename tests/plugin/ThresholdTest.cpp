@@ -101,3 +101,19 @@ TEST (ThresholdTest, WithTheStageOffTheMeterShowsTheLevelAndTheBandsTravel)
     EXPECT_NEAR (meter.movement.load(), juce::Decibels::decibelsToGain (-6.0f), 1.0e-4f);
     EXPECT_NEAR (processor->liveBand.getGain(), -12.0 * juce::Decibels::decibelsToGain (-6.0), 1.0e-3);
 }
+
+TEST (ThresholdTest, APauseBetweenVersesLeavesTheAutomaticThresholdWhereItWas)
+{
+    // The programme at -12 dBFS, a long pause, the same again: the threshold after the
+    // pause is the one before it, so the next phrase is judged against the take's level.
+    auto processor = makeGainBand ({ { "thresholdmode", 2.0f }, { "threshold", 3.0f } });
+    play (*processor, -12.0f, 96000);
+    const auto before = processor->detectorMeter.thresholdDb.load();
+
+    play (*processor, -100.0f, 20 * 48000);
+    play (*processor, -12.0f, 480);
+
+    EXPECT_NEAR (before, -12.0f + 3.0f, 0.5f);
+    EXPECT_NEAR (processor->detectorMeter.thresholdDb.load(), before, 0.1f);
+    EXPECT_NEAR (processor->liveBand.getGain(), 0.0, 0.01) << "the phrase's first moments pass untouched";
+}
