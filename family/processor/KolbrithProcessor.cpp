@@ -169,7 +169,16 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         xml->setTagName (xml->getTagName().toLowerCase());
 
-        if (xml->hasTagName (parameters.state.getType().toString()))
+        // The live tree is swapped under the lock by preset loads on other threads: its
+        // type is read there, for a moment, and the block is parsed and migrated outside.
+        juce::String stateType;
+
+        {
+            const ScopedProcessLock sl (*this);
+            stateType = parameters.state.getType().toString();
+        }
+
+        if (xml->hasTagName (stateType))
         {
             state = juce::ValueTree::fromXml (*xml);
             presetUpdater->update (state);

@@ -78,13 +78,6 @@ struct Body
         return settings.range.map (ModulationMapping::shapeEnvelope (level, settings.inverse));
     }
 
-    ORVO_FORCE_INLINE static float modulatedValue (EnvelopeFollower& follower, Detected detected,
-                                                   const Settings& settings) noexcept REALTIME_NONBLOCKING
-    {
-        const auto level = follower.process (detected.level);
-        return settings.range.map (settings.stage.movement (level, detected.programmePower));
-    }
-
     /** The band's own cores, for filter(). */
     struct OwnCores
     {
@@ -167,11 +160,21 @@ struct Body
                 return runFrequencyInRuns<routing, staged> (bands, block, blockSettings);
 #endif
 
+        if constexpr (staged)
+            return runStaged<routing, destination> (bands, block, blockSettings);
+        else
+            return runPipelined<routing, destination> (bands, block, blockSettings);
+    }
+
+    /** The plain law, sample by sample in a pipeline. */
+    template <Routing routing, BandSetting destination>
+    static bool runPipelined (const Bands& bands, const Block& block,
+                              const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
+    {
         // Copies held for the block: the compiler cannot tell that the samples written
         // through left and right leave the originals alone, and would reload them every sample.
         const auto settings = blockSettings;
         auto follower = bands.envelope;
-        auto programme = bands.programme;
         auto& liveBand = bands.live;
         auto* const left = block.left;
         auto* const right = block.right;
@@ -188,7 +191,7 @@ struct Body
         // chains of arithmetic overlap instead of waiting for each other. Every band and
         // the envelope still see their samples in order.
         const auto detector = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return detectorAt<staged> (bands, programme, block, i, settings); };
+        { return detectorAt<false> (bands, bands.programme, block, i, settings); };
 
         if (numSamples > 0)
             moved |= liveBand.template modulate<destination> (modulatedValue (follower, detector (0), settings));
@@ -216,6 +219,102 @@ struct Body
 
             if (i + 2 < numSamples)
                 nextValue = modulatedValue (follower, nextLevel, settings);
+        }
+
+        storeMemory<routing> (bands, memory);
+
+        bands.envelope = follower;
+        return moved;
+    }
+
+    /** How many samples the staged loop follows before it maps them. */
+    static constexpr int stageRunLength = 32;
+
+    /** The envelope's powers and the programme's mean squares for a run of samples. */
+    struct StageRun
+    {
+        float powers[stageRunLength];
+        float programmes[stageRunLength];
+    };
+
+    /** The follower steps of sample i, into slot j of the run: only the envelope's and
+        the programme's chains run from one sample to the next. */
+    ORVO_FORCE_INLINE static void followStage (const Bands& bands, EnvelopeFollower& follower,
+                                               EnvelopeFollower& programme, const Block& block, int i,
+                                               const Settings& settings, StageRun& run,
+                                               int j) noexcept REALTIME_NONBLOCKING
+    {
+        const auto detected = detectorAt<true> (bands, programme, block, i, settings);
+        run.powers[j] = (float) settings.stage.powerOf (follower.process (detected.level));
+        run.programmes[j] = (float) detected.programmePower;
+    }
+
+    /** The settings for a followed run, every sample's apart from the others'. */
+    ORVO_FORCE_INLINE static void mapStage (const Settings& settings, const StageRun& run, int count,
+                                            float* values) noexcept REALTIME_NONBLOCKING
+    {
+        for (int j = 0; j < count; ++j)
+            values[j] = settings.range.map (settings.stage.movementOfPower (run.powers[j], run.programmes[j]));
+    }
+
+    /** With the threshold stage: while one run of samples is designed and filtered, the
+        envelope follows the next run, which is then mapped as a whole, so that the stage's
+        arithmetic for one sample never waits on the envelope of the next. The envelope
+        still sees every sample in order, and each sample is filtered with its own design,
+        as in run(). */
+    template <Routing routing, BandSetting destination>
+    static bool runStaged (const Bands& bands, const Block& block,
+                           const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
+    {
+        const auto settings = blockSettings;
+        auto follower = bands.envelope;
+        auto programme = bands.programme;
+        auto& liveBand = bands.live;
+        auto* const left = block.left;
+        auto* const right = block.right;
+        const auto numSamples = block.numSamples;
+        const auto gain = settings.outputGain;
+
+        auto memory = loadMemory<routing> (bands);
+
+        StageRun run;
+        float values[2][stageRunLength];
+        auto* current = values[0];
+        auto* next = values[1];
+        bool moved = false;
+
+        const auto firstCount = std::min (stageRunLength, numSamples);
+
+        for (int j = 0; j < firstCount; ++j)
+            followStage (bands, follower, programme, block, j, settings, run, j);
+
+        mapStage (settings, run, firstCount, current);
+
+        for (int start = 0; start < numSamples; start += stageRunLength)
+        {
+            const auto count = std::min (stageRunLength, numSamples - start);
+            const auto nextStart = start + stageRunLength;
+            const auto nextCount = std::min (stageRunLength, numSamples - nextStart);
+
+            // As in run()'s pipeline: sample j is filtered while j + 1 is designed.
+            moved |= liveBand.template modulate<destination> (current[0]);
+
+            for (int j = 0; j < count; ++j)
+            {
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain);
+
+                if (j < nextCount)
+                    followStage (bands, follower, programme, block, nextStart + j, settings, run, j);
+
+                if (j + 1 < count)
+                    moved |= liveBand.template modulate<destination> (current[j + 1]);
+            }
+
+            if (nextCount <= 0)
+                break;
+
+            mapStage (settings, run, nextCount, next);
+            std::swap (current, next);
         }
 
         storeMemory<routing> (bands, memory);
@@ -344,12 +443,31 @@ struct Body
 
         // Inlined by force: as a call it would spill the memories at every sample.
         const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return modulatedValue (follower, detectorAt<staged> (bands, programme, block, i, settings), settings); };
+        { return modulatedValue (follower, detectorAt<false> (bands, programme, block, i, settings), settings); };
+
+        // With the stage, a run is followed beside the filtering and mapped after it.
+        StageRun stageRun;
+        const auto follow = [&] (int i, float* values, int j) ORVO_FORCE_INLINE_LAMBDA
+        {
+            if constexpr (staged)
+                followStage (bands, follower, programme, block, i, settings, stageRun, j);
+            else
+                values[j] = valueAt (i);
+        };
+        const auto map = [&] (float* values, int count) ORVO_FORCE_INLINE_LAMBDA
+        {
+            if constexpr (staged)
+                mapStage (settings, stageRun, count, values);
+            else
+                (void) values, (void) count;
+        };
 
         const auto firstCount = std::min (runLength, numSamples);
 
         for (int j = 0; j < firstCount; ++j)
-            current[j] = valueAt (j);
+            follow (j, current, j);
+
+        map (current, firstCount);
 
         designCores (moves, current, firstCount, cores);
         auto last = initial;
@@ -365,7 +483,7 @@ struct Body
             for (; j < nextCount; ++j)
             {
                 filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
-                next[j] = valueAt (nextStart + j);
+                follow (nextStart + j, next, j);
             }
 
             for (; j < count; ++j)
@@ -376,6 +494,7 @@ struct Body
             if (nextCount <= 0)
                 break;
 
+            map (next, nextCount);
             designCores (moves, next, nextCount, cores);
             std::swap (current, next);
         }

@@ -108,6 +108,22 @@ public:
         return movementAbove (levelOverThresholdDb (level, programmePower));
     }
 
+    /** movement() from the envelope's power (powerOf() its level) and the programme's
+        mean square, both in single precision: the form the sample loop uses, a run of
+        samples at a time, apart from the envelope's chain from sample to sample. */
+    ORVO_FORCE_INLINE float movementOfPower (float power, float programmePower) const noexcept
+    {
+        if (mode == Mode::off)
+            return ModulationMapping::shapeEnvelope (std::sqrt (power), inverse);
+
+        auto overDb = decibelsOfPower (power * inverseThresholdPower);
+
+        if (mode == Mode::automatic)
+            overDb -= decibelsOfPower (std::max (programmePower, programmeFloor));
+
+        return movementAbove (overDb);
+    }
+
     /** How far the detector's level is above the threshold, in dB. */
     ORVO_FORCE_INLINE float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
