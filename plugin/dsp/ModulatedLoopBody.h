@@ -197,7 +197,7 @@ struct Body
             moved |= liveBand.template modulate<destination> (modulatedValue (follower, detector (0), settings));
 
         auto nextValue = numSamples > 1 ? modulatedValue (follower, detector (1), settings) : 0.0f;
-        auto nextLevel = numSamples > 2 ? detector (2) : decltype (detector (0)) {};
+        auto nextLevel = numSamples > 2 ? detector (2) : 0.0;
 
         int i = 0;
 
