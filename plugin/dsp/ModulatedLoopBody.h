@@ -249,12 +249,33 @@ struct Body
         run.programmes[j] = (float) detected.programmePower;
     }
 
-    /** The settings for a followed run, every sample's apart from the others'. */
+    /** The settings for a followed run, every sample's apart from the others', with the
+        stage's mode decided once for the run. */
     ORVO_FORCE_INLINE static void mapStage (const Settings& settings, const StageRun& run, int count,
                                             float* values) noexcept REALTIME_NONBLOCKING
     {
-        for (int j = 0; j < count; ++j)
-            values[j] = settings.range.map (settings.stage.movementOfPower (run.powers[j], run.programmes[j]));
+        using Mode = ThresholdStage::Mode;
+        const auto& stage = settings.stage;
+        const auto& range = settings.range;
+
+        switch (stage.getMode())
+        {
+            case Mode::fixed:
+                for (int j = 0; j < count; ++j)
+                    values[j] = range.map (stage.movementOfPower<Mode::fixed> (run.powers[j], run.programmes[j]));
+                break;
+
+            case Mode::automatic:
+                for (int j = 0; j < count; ++j)
+                    values[j] = range.map (stage.movementOfPower<Mode::automatic> (run.powers[j], run.programmes[j]));
+                break;
+
+            case Mode::off:
+            default:
+                for (int j = 0; j < count; ++j)
+                    values[j] = range.map (stage.movementOfPower<Mode::off> (run.powers[j], run.programmes[j]));
+                break;
+        }
     }
 
     /** With the threshold stage: while one run of samples is designed and filtered, the

@@ -109,20 +109,23 @@ public:
     }
 
     /** movement() from the envelope's power (powerOf() its level) and the programme's
-        mean square, both in single precision: the form the sample loop uses, a run of
-        samples at a time, apart from the envelope's chain from sample to sample. */
+        mean square, both in single precision, for the stage's mode: the form the sample
+        loop uses, a run of samples at a time, apart from the envelope's chain. */
+    template <Mode knownMode>
     ORVO_FORCE_INLINE float movementOfPower (float power, float programmePower) const noexcept
     {
-        if (mode == Mode::off)
+        if constexpr (knownMode == Mode::off)
             return ModulationMapping::shapeEnvelope (std::sqrt (power), inverse);
 
         auto overDb = decibelsOfPower (power * inverseThresholdPower);
 
-        if (mode == Mode::automatic)
+        if constexpr (knownMode == Mode::automatic)
             overDb -= decibelsOfPower (std::max (programmePower, programmeFloor));
 
         return movementAbove (overDb);
     }
+
+    Mode getMode() const noexcept { return mode; }
 
     /** How far the detector's level is above the threshold, in dB. */
     ORVO_FORCE_INLINE float levelOverThresholdDb (double level, double programmePower) const noexcept
