@@ -84,7 +84,6 @@ public:
     bool isActive() const noexcept { return mode != Mode::off || rms; }
 
     bool hasThreshold() const noexcept { return mode != Mode::off; }
-    bool isAutomatic() const noexcept { return mode == Mode::automatic; }
 
     double getCeiling() const noexcept { return ceiling; }
 
