@@ -99,7 +99,7 @@ public:
 
     /** How far the band moves, 0 for its minimum and 1 for its nominal setting, from the
         envelope's level and the programme's mean square. */
-    ORVO_FORCE_INLINE float movement (double level, double programmePower) const noexcept
+    float movement (double level, double programmePower) const noexcept
     {
         if (mode == Mode::off)
             return ModulationMapping::shapeEnvelope (rms ? std::sqrt (level) : level, inverse);
@@ -115,27 +115,31 @@ public:
     {
         if constexpr (knownMode == Mode::off)
             return ModulationMapping::shapeEnvelope (std::sqrt (power), inverse);
-
-        auto overDb = decibelsOfPower (power * inverseThresholdPower);
-
-        if constexpr (knownMode == Mode::automatic)
-            overDb -= decibelsOfPower (std::max (programmePower, programmeFloor));
-
-        return movementAbove (overDb);
+        else
+            return movementAbove (overThresholdDb<knownMode> (power, programmePower));
     }
 
     Mode getMode() const noexcept { return mode; }
 
     /** How far the detector's level is above the threshold, in dB. */
-    ORVO_FORCE_INLINE float levelOverThresholdDb (double level, double programmePower) const noexcept
+    float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
-        // Two logarithms side by side are quicker than a division before one.
-        const auto levelDb = decibelsOfPower ((float) powerOf (level) * inverseThresholdPower);
+        const auto power = (float) powerOf (level);
+        return mode == Mode::automatic ? overThresholdDb<Mode::automatic> (power, (float) programmePower)
+                                       : overThresholdDb<Mode::fixed> (power, (float) programmePower);
+    }
 
-        if (mode != Mode::automatic)
+    /** How far a power is above the threshold, in dB. Two logarithms side by side are
+        quicker than a division before one. */
+    template <Mode knownMode>
+    ORVO_FORCE_INLINE float overThresholdDb (float power, float programmePower) const noexcept
+    {
+        const auto levelDb = decibelsOfPower (power * inverseThresholdPower);
+
+        if constexpr (knownMode == Mode::automatic)
+            return levelDb - decibelsOfPower (std::max (programmePower, programmeFloor));
+        else
             return levelDb;
-
-        return levelDb - decibelsOfPower (std::max ((float) programmePower, programmeFloor));
     }
 
     /** The movement for a level this far above the threshold: through the knee, then in
