@@ -90,7 +90,8 @@ print('  ', out.shape, out.dtype, 'and a render of', round(record['duration_seco
     run "$root" "apt-get install -y -qq --no-install-recommends lilv-utils jalv jackd2 procps xvfb x11-utils x11-apps netpbm >/dev/null"
 
     say "$label: lv2ls lists the plug-in"
-    run "$root" "LV2_PATH=$lv2 lv2ls" | grep -qx 'https://kolbrith.com/plugins/orvo' || fail "$label: lv2ls does not list Orvo"
+    run "$root" "LV2_PATH=$lv2 lv2ls" >"$work/lv2ls.txt"
+    grep -qx 'https://kolbrith.com/plugins/orvo' "$work/lv2ls.txt" || fail "$label: lv2ls does not list Orvo"
 
     say "$label: jalv runs it on a JACK dummy backend"
     run "$root" "bash /tmp/jalv-check.sh $lv2/Orvo.lv2" || fail "$label: jalv could not run Orvo"
@@ -131,8 +132,11 @@ run "$root" "apt-get install -y -qq --no-install-recommends /tmp/$(basename "$de
 run "$root" "dpkg -L orvo" >"$work/deb-files.txt"
 
 # What JUCE opens at run time, and ldd cannot show, came with the package's dependencies.
+# The cache is read into a file first: grep -q leaving a pipe early would kill ldconfig
+# with SIGPIPE, and pipefail would report a library that is there as missing.
+run "$root" "ldconfig -p" >"$work/ldconfig.txt"
 for library in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrender.so.1 libXrandr.so.2; do
-    run "$root" "ldconfig -p" | grep -q "$library" || fail "deb: $library, which the editor opens, is not installed"
+    grep -qF "$library " "$work/ldconfig.txt" || fail "deb: $library, which the editor opens, is not installed"
 done
 
 use_orvo "$root" /usr/lib/lv2 deb
