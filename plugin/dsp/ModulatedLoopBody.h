@@ -8,6 +8,7 @@
 #include "ModulatedLoop.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace ModulatedLoop
 {
@@ -229,12 +230,13 @@ struct Body
 
     /** How many samples the staged loop follows before it maps them. */
     static constexpr int stageRunLength = 32;
+    static_assert (stageRunLength % 4 == 0, "runs are mapped four samples at a time");
 
     /** The envelope's powers and the programme's mean squares for a run of samples. */
     struct StageRun
     {
-        float powers[stageRunLength];
-        float programmes[stageRunLength];
+        float powers[stageRunLength] {};
+        float programmes[stageRunLength] {};
     };
 
     /** The follower steps of sample i, into slot j of the run: only the envelope's and
@@ -249,32 +251,30 @@ struct Body
         run.programmes[j] = (float) detected.programmePower;
     }
 
-    /** The settings for a followed run, every sample's apart from the others', with the
-        stage's mode decided once for the run. */
+    /** The settings for a followed run, four samples at a time, with the stage's mode
+        decided once for the run. A run's lanes past count are mapped too, from what
+        was left there, and never read. */
     ORVO_FORCE_INLINE static void mapStage (const Settings& settings, const StageRun& run, int count,
                                             float* values) noexcept REALTIME_NONBLOCKING
     {
         using Mode = ThresholdStage::Mode;
-        const auto& stage = settings.stage;
-        const auto& range = settings.range;
 
-        switch (stage.getMode())
+        const auto mapEach = [&] (auto knownMode) ORVO_FORCE_INLINE_LAMBDA
         {
-            case Mode::fixed:
-                for (int j = 0; j < count; ++j)
-                    values[j] = range.map (stage.movementOfPower<Mode::fixed> (run.powers[j], run.programmes[j]));
-                break;
+            for (int j = 0; j < count; j += 4)
+            {
+                const auto movement = settings.stage.template movementOfPower<decltype (knownMode)::value> (
+                    FloatQuad::load (run.powers + j), FloatQuad::load (run.programmes + j));
+                settings.range.map (movement).store (values + j);
+            }
+        };
 
-            case Mode::automatic:
-                for (int j = 0; j < count; ++j)
-                    values[j] = range.map (stage.movementOfPower<Mode::automatic> (run.powers[j], run.programmes[j]));
-                break;
-
+        switch (settings.stage.getMode())
+        {
+            case Mode::fixed: mapEach (std::integral_constant<Mode, Mode::fixed> {}); break;
+            case Mode::automatic: mapEach (std::integral_constant<Mode, Mode::automatic> {}); break;
             case Mode::off:
-            default:
-                for (int j = 0; j < count; ++j)
-                    values[j] = range.map (stage.movementOfPower<Mode::off> (run.powers[j], run.programmes[j]));
-                break;
+            default: mapEach (std::integral_constant<Mode, Mode::off> {}); break;
         }
     }
 

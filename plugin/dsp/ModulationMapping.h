@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DoublePair.h"
+#include "FloatQuad.h"
 #include "FilterBand.h"
 #include "ForceInline.h"
 
@@ -66,6 +67,16 @@ struct ModulationMapping
 
             const auto v = std::clamp (lo + e * span, lowest, highest);
             return negative ? -v : v;
+        }
+
+        /** map() for four envelope values at once, each lane as map() rounds it. */
+        ORVO_FORCE_INLINE FloatQuad map (FloatQuad e) const noexcept
+        {
+            if (fixed)
+                return FloatQuad::broadcast (nominal);
+
+            const auto v = FloatQuad::clamp (e * span + lo, lowest, highest);
+            return negative ? v * -1.0f : v;
         }
 
     private:

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "FloatQuad.h"
 #include "ForceInline.h"
 #include "ModulationMapping.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 /**
     The stage between the envelope and the mapping. With a threshold, the band rests at
@@ -75,6 +74,7 @@ public:
         , halfKnee (knee * 0.5f)
         , halfInverseKnee (knee > 0.0f ? 0.5f / knee : 0.0f)
         , inverseRange (1.0f / std::max (p.rangeDb, 0.01f))
+        , direction (p.inverse ? -1.0f : 1.0f)
         , ceiling (mode != Mode::off ? thresholdCeiling : plainCeiling)
     {
     }
@@ -101,22 +101,40 @@ public:
         envelope's level and the programme's mean square. */
     float movement (double level, double programmePower) const noexcept
     {
-        if (mode == Mode::off)
-            return ModulationMapping::shapeEnvelope (rms ? std::sqrt (level) : level, inverse);
+        const auto power = FloatQuad::broadcast ((float) powerOf (level));
+        const auto programme = FloatQuad::broadcast ((float) programmePower);
 
-        return movementAbove (levelOverThresholdDb (level, programmePower));
+        switch (mode)
+        {
+            case Mode::fixed: return movementOfPower<Mode::fixed> (power, programme).lane0();
+            case Mode::automatic: return movementOfPower<Mode::automatic> (power, programme).lane0();
+            case Mode::off:
+            default: return movementOfPower<Mode::off> (power, programme).lane0();
+        }
     }
 
-    /** movement() from the envelope's power (powerOf() its level) and the programme's
-        mean square, both in single precision, for the stage's mode: the form the sample
-        loop uses, a run of samples at a time, apart from the envelope's chain. */
+    /** movement() for four samples at once, from the envelope's powers (powerOf() their
+        levels) and the programme's mean squares, for the stage's mode: the form the
+        sample loop uses, a run of samples at a time, apart from the envelope's chain. */
     template <Mode knownMode>
-    ORVO_FORCE_INLINE float movementOfPower (float power, float programmePower) const noexcept
+    ORVO_FORCE_INLINE FloatQuad movementOfPower (FloatQuad power, FloatQuad programmePower) const noexcept
     {
         if constexpr (knownMode == Mode::off)
-            return ModulationMapping::shapeEnvelope (std::sqrt (power), inverse);
+        {
+            auto e = FloatQuad::sqrt (power);
+
+            if (inverse)
+            {
+                const auto rest = FloatQuad::broadcast (1.0f) - e;
+                e = rest * rest * rest;
+            }
+
+            return e;
+        }
         else
+        {
             return movementAbove (overThresholdDb<knownMode> (power, programmePower));
+        }
     }
 
     Mode getMode() const noexcept { return mode; }
@@ -124,35 +142,38 @@ public:
     /** How far the detector's level is above the threshold, in dB. */
     float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
-        const auto power = (float) powerOf (level);
-        return mode == Mode::automatic ? overThresholdDb<Mode::automatic> (power, (float) programmePower)
-                                       : overThresholdDb<Mode::fixed> (power, (float) programmePower);
+        const auto power = FloatQuad::broadcast ((float) powerOf (level));
+        const auto programme = FloatQuad::broadcast ((float) programmePower);
+        return (mode == Mode::automatic ? overThresholdDb<Mode::automatic> (power, programme)
+                                        : overThresholdDb<Mode::fixed> (power, programme))
+            .lane0();
     }
 
-    /** How far a power is above the threshold, in dB. Two logarithms side by side are
-        quicker than a division before one. */
+    /** How far powers are above the threshold, in dB: one logarithm of their ratio. */
     template <Mode knownMode>
-    ORVO_FORCE_INLINE float overThresholdDb (float power, float programmePower) const noexcept
+    ORVO_FORCE_INLINE FloatQuad overThresholdDb (FloatQuad power, FloatQuad programmePower) const noexcept
     {
-        const auto levelDb = decibelsOfPower (power * inverseThresholdPower);
+        auto ratio = power * inverseThresholdPower;
 
         if constexpr (knownMode == Mode::automatic)
-            return levelDb - decibelsOfPower (std::max (programmePower, programmeFloor));
-        else
-            return levelDb;
+            ratio = ratio / FloatQuad::max (programmePower, FloatQuad::broadcast (programmeFloor));
+
+        return decibelsOfPower (ratio);
     }
 
     /** The movement for a level this far above the threshold: through the knee, then in
         proportion over the range. Inverted, as an expander: the band rests at its minimum
         above the threshold and moves to its setting as the level falls below it, so quiet
         still means the setting and loud the minimum, as without a threshold. */
-    ORVO_FORCE_INLINE float movementAbove (float overDb) const noexcept
+    ORVO_FORCE_INLINE FloatQuad movementAbove (FloatQuad overDb) const noexcept
     {
-        const auto d = inverse ? -overDb : overDb;
-        const auto t = std::clamp (d + halfKnee, 0.0f, knee);
-        const auto beyond = t * t * halfInverseKnee + std::max (d - halfKnee, 0.0f);
-        return std::min (beyond * inverseRange, 1.0f);
+        const auto d = overDb * direction;
+        const auto t = FloatQuad::clamp (d + halfKnee, 0.0f, knee);
+        const auto beyond = t * t * halfInverseKnee + FloatQuad::max (d - halfKnee, FloatQuad::broadcast (0.0f));
+        return FloatQuad::min (beyond * inverseRange, FloatQuad::broadcast (1.0f));
     }
+
+    float movementAbove (float overDb) const noexcept { return movementAbove (FloatQuad::broadcast (overDb)).lane0(); }
 
     /** The threshold in dBFS for a programme mean square; the fixed threshold when the
         stage is not automatic. */
@@ -166,38 +187,29 @@ public:
         return db;
     }
 
-    /** 10·log10(x) for a positive power, within two millionths of a decibel: a table of
-        the mantissa's logarithm, interpolated. Inlined and short, since the sample loop
-        waits for it and a library call there would spill the band memories it holds. */
-    ORVO_FORCE_INLINE static float decibelsOfPower (float x) noexcept
+    /** 10·log10(x) for positive powers, within two millionths of a decibel: the octave,
+        and a short series for the rest, whose ratio (m − 1) / (m + 1) stays within ±0.172
+        for a mantissa m kept between √½ and √2. No table, so four lanes take it at once. */
+    ORVO_FORCE_INLINE static FloatQuad decibelsOfPower (FloatQuad x) noexcept
     {
-        x = std::max (x, 1.0e-30f);
+        FloatQuad octave;
+        const auto m = FloatQuad::octaves (FloatQuad::max (x, FloatQuad::broadcast (1.0e-30f)), octave);
+        const auto t = (m - 1.0f) / (m + 1.0f);
+        const auto u = t * t;
 
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        const auto exponent = (float) ((int) (bits >> 23) - 127);
-        const auto& entry = log2Table.entries[(bits >> 13) & (Log2Table::size - 1)];
-        const auto fraction = (float) (bits & 0x1fffu) * (1.0f / 8192.0f);
-
+        // 10·log10(m) = (20 / ln 10) · atanh(t) = (20 / ln 10) · (t + t³/3 + t⁵/5 + t⁷/7 + …)
         constexpr auto dbPerOctave = 3.0102999566398120f; // 10·log10(2)
-        return (exponent + entry[0] + fraction * entry[1]) * dbPerOctave;
+        constexpr auto dbPerNeper = 8.6858896380650366f; // 20 / ln 10
+        const auto series = ((u * (1.0f / 7.0f) + 1.0f / 5.0f) * u + 1.0f / 3.0f) * u + 1.0f;
+        return octave * dbPerOctave + t * series * dbPerNeper;
     }
 
-    /** log2 of 1 + j / size and the slope to the next entry, for j below size. */
-    struct Log2Table
-    {
-        static constexpr int size = 1024;
-        Log2Table() noexcept;
-        float entries[size][2];
-    };
-
-    /** Filled when the library loads, never on the audio thread. */
-    static const Log2Table log2Table;
+    static float decibelsOfPower (float x) noexcept { return decibelsOfPower (FloatQuad::broadcast (x)).lane0(); }
 
 private:
     Mode mode = Mode::off;
     bool rms = false, inverse = false;
     float thresholdPower = 1.0f, inverseThresholdPower = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f,
-          inverseRange = 1.0f;
+          inverseRange = 1.0f, direction = 1.0f;
     double ceiling = plainCeiling;
 };
