@@ -42,11 +42,13 @@ LiteralDynamicEq::LiteralDynamicEq (const Settings& s, double rate)
     const auto envelopeRate = (double) (float) rate;
     attackCoefficient = timeCoefficient (s.attackMs, envelopeRate);
     releaseCoefficient = timeCoefficient (s.releaseMs, envelopeRate);
-    programmeRise = timeCoefficient (300.0, envelopeRate);
-    programmeFall = timeCoefficient (5000.0, envelopeRate);
+    // The programme level steps once per 32 samples.
+    const auto segmentRate = (double) (float) (rate / 32.0);
+    programmeRise = timeCoefficient (300.0, segmentRate);
+    programmeFall = timeCoefficient (5000.0, segmentRate);
 }
 
-float LiteralDynamicEq::stageMovement (double envelopeLevel) const
+float LiteralDynamicEq::stageMovement (double envelopeLevel, double programmePower) const
 {
     const auto& s = settings;
 
@@ -60,7 +62,7 @@ float LiteralDynamicEq::stageMovement (double envelopeLevel) const
     auto thresholdDb = s.thresholdDb;
 
     if (s.thresholdMode == 2)
-        thresholdDb += 10.0 * std::log10 (std::max (programme, 1.0e-7));
+        thresholdDb += 10.0 * std::log10 (std::max (programmePower, 1.0e-7));
 
     const auto overDb = 10.0 * std::log10 (power) - thresholdDb;
     const auto d = s.inverse ? -overDb : overDb;
@@ -181,13 +183,26 @@ void LiteralDynamicEq::process (float* left, float* rightChannel, const float* s
         const auto staged = settings.thresholdMode != 0 || settings.rms;
         const auto ceiling = settings.thresholdMode != 0 ? 15.848931924611133 : 1.001;
 
+        // The programme's segments of 32 samples of the stream: each sample is measured
+        // against the level the segments before its own left.
+        const auto programmeBefore = programme;
+
         if (staged)
         {
             const auto source = std::min ((double) std::abs (x), ceiling);
-            const auto power = source * source;
-            // The programme level holds while the source is 30 dB under it.
-            if (power >= 0.001 * programme)
-                programme = power + (power >= programme ? programmeRise : programmeFall) * (programme - power);
+            segmentSum += source * source;
+
+            if (++segmentFilled == 32)
+            {
+                const auto power = segmentSum / 32.0;
+
+                // The programme level holds while a segment is 30 dB under it.
+                if (power >= 0.001 * programme)
+                    programme = power + (power >= programme ? programmeRise : programmeFall) * (programme - power);
+
+                segmentSum = 0.0;
+                segmentFilled = 0;
+            }
         }
 
         if (settings.modEq)
@@ -205,7 +220,7 @@ void LiteralDynamicEq::process (float* left, float* rightChannel, const float* s
         auto e = (float) level;
 
         if (staged)
-            e = stageMovement (level);
+            e = stageMovement (level, programmeBefore);
         else if (settings.inverse)
             e = (1.0f - e) * (1.0f - e) * (1.0f - e);
 

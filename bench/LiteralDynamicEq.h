@@ -51,12 +51,14 @@ private:
     void design (Band& band) const;
     double filter (Band& band, double x) const;
 
-    /** The threshold stage's movement, 0 to 1, for the envelope's level. */
-    float stageMovement (double level) const;
+    /** The threshold stage's movement, 0 to 1, for the envelope's level and the
+        programme's mean square. */
+    float stageMovement (double level, double programmePower) const;
 
     Settings settings;
     double sampleRate;
     Band live, right, modEq;
     double level = 0.0, attackCoefficient = 0.0, releaseCoefficient = 0.0;
-    double programme = 0.0, programmeRise = 0.0, programmeFall = 0.0;
+    double programme = 0.0, programmeRise = 0.0, programmeFall = 0.0, segmentSum = 0.0;
+    int segmentFilled = 0;
 };

@@ -35,9 +35,6 @@ DynamicEqAudioProcessor::DynamicEqAudioProcessor()
     makeupGainDb = 0.0f;
     sidechainOn = false;
 
-    programmeLevel.setAttack (ThresholdStage::programmeRiseMs);
-    programmeLevel.setRelease (ThresholdStage::programmeFallMs);
-
     createParameters();
 
     // The tree's PARAM children are laid out in creation order before the tree is
@@ -354,7 +351,7 @@ ThresholdStage DynamicEqAudioProcessor::thresholdStage() const noexcept REALTIME
 void DynamicEqAudioProcessor::publishDetectorMeter (const ThresholdStage& stage) noexcept REALTIME_NONBLOCKING
 {
     const auto level = envelope.getLevel();
-    const auto programme = programmeLevel.getLevel();
+    const auto programme = programmeLevel.getPower();
 
     detectorMeter.levelDb.store (ThresholdStage::decibelsOfPower ((float) stage.powerOf (level)),
                                  std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 #include "plugin/dsp/EnvelopeFollower.h"
 #include "plugin/dsp/FilterBand.h"
 #include "plugin/dsp/ModulatedLoop.h"
+#include "plugin/dsp/ProgrammeLevel.h"
 #include "widgets/graph/AnalyserFeed.h"
 
 #include <array>
@@ -58,7 +59,7 @@ public:
 
     EnvelopeFollower envelope;
     /** The programme's mean square, for the automatic threshold. */
-    EnvelopeFollower programmeLevel;
+    ProgrammeLevel programmeLevel;
 
     /** The detector against the threshold at the end of the last modulated block, for the
         editor's meter: written by the audio thread, read without the lock. */

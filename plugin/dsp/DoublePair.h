@@ -217,14 +217,13 @@ ORVO_FORCE_INLINE DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) n
 class DuplicatedDouble
 {
 public:
-    DuplicatedDouble (double x = 0.0) noexcept
-        : values { x, x }
-    {
-    }
+    DuplicatedDouble (double x = 0.0) noexcept { *this = x; }
 
+    /** Both copies with one store: a pair loaded right after two separate stores would
+        wait for them to leave the store buffer, at every sample a design changes. */
     DuplicatedDouble& operator= (double x) noexcept
     {
-        values[0] = values[1] = x;
+        DoublePair::broadcast (x).storeAligned (values);
         return *this;
     }
 

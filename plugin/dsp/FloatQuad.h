@@ -18,20 +18,53 @@ struct FloatQuad
 #if ORVO_SSE2_LANES
     __m128 v;
 
-    ORVO_FORCE_INLINE static FloatQuad broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
-    ORVO_FORCE_INLINE static FloatQuad load (const float* four) noexcept { return { _mm_loadu_ps (four) }; }
-    ORVO_FORCE_INLINE void store (float* four) const noexcept { _mm_storeu_ps (four, v); }
-    ORVO_FORCE_INLINE float lane0() const noexcept { return _mm_cvtss_f32 (v); }
+    ORVO_FORCE_INLINE static FloatQuad broadcast (float x) noexcept
+    {
+        return { _mm_set1_ps (x) };
+    }
+    ORVO_FORCE_INLINE static FloatQuad load (const float* four) noexcept
+    {
+        return { _mm_loadu_ps (four) };
+    }
+    ORVO_FORCE_INLINE void store (float* four) const noexcept
+    {
+        _mm_storeu_ps (four, v);
+    }
+    ORVO_FORCE_INLINE float lane0() const noexcept
+    {
+        return _mm_cvtss_f32 (v);
+    }
 
-    ORVO_FORCE_INLINE friend FloatQuad operator+ (FloatQuad a, FloatQuad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-    ORVO_FORCE_INLINE friend FloatQuad operator- (FloatQuad a, FloatQuad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-    ORVO_FORCE_INLINE friend FloatQuad operator* (FloatQuad a, FloatQuad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-    ORVO_FORCE_INLINE friend FloatQuad operator/ (FloatQuad a, FloatQuad b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+    ORVO_FORCE_INLINE friend FloatQuad operator+ (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_add_ps (a.v, b.v) };
+    }
+    ORVO_FORCE_INLINE friend FloatQuad operator- (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_sub_ps (a.v, b.v) };
+    }
+    ORVO_FORCE_INLINE friend FloatQuad operator* (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_mul_ps (a.v, b.v) };
+    }
+    ORVO_FORCE_INLINE friend FloatQuad operator/ (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_div_ps (a.v, b.v) };
+    }
 
     /** The lesser and the greater of each pair of lanes, as std::min and std::max take them. */
-    ORVO_FORCE_INLINE static FloatQuad min (FloatQuad a, FloatQuad b) noexcept { return { _mm_min_ps (b.v, a.v) }; }
-    ORVO_FORCE_INLINE static FloatQuad max (FloatQuad a, FloatQuad b) noexcept { return { _mm_max_ps (b.v, a.v) }; }
-    ORVO_FORCE_INLINE static FloatQuad sqrt (FloatQuad a) noexcept { return { _mm_sqrt_ps (a.v) }; }
+    ORVO_FORCE_INLINE static FloatQuad min (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_min_ps (b.v, a.v) };
+    }
+    ORVO_FORCE_INLINE static FloatQuad max (FloatQuad a, FloatQuad b) noexcept
+    {
+        return { _mm_max_ps (b.v, a.v) };
+    }
+    ORVO_FORCE_INLINE static FloatQuad sqrt (FloatQuad a) noexcept
+    {
+        return { _mm_sqrt_ps (a.v) };
+    }
 
     /** x = m · 2^e with m in [√½, √2), for positive normal x: returns m and sets e. */
     ORVO_FORCE_INLINE static FloatQuad octaves (FloatQuad x, FloatQuad& exponent) noexcept
@@ -44,10 +77,22 @@ struct FloatQuad
 #else
     float l[4];
 
-    static FloatQuad broadcast (float x) noexcept { return { { x, x, x, x } }; }
-    static FloatQuad load (const float* four) noexcept { return { { four[0], four[1], four[2], four[3] } }; }
-    void store (float* four) const noexcept { std::memcpy (four, l, sizeof (l)); }
-    float lane0() const noexcept { return l[0]; }
+    static FloatQuad broadcast (float x) noexcept
+    {
+        return { { x, x, x, x } };
+    }
+    static FloatQuad load (const float* four) noexcept
+    {
+        return { { four[0], four[1], four[2], four[3] } };
+    }
+    void store (float* four) const noexcept
+    {
+        std::memcpy (four, l, sizeof (l));
+    }
+    float lane0() const noexcept
+    {
+        return l[0];
+    }
 
     template <typename Operation>
     static FloatQuad each (FloatQuad a, FloatQuad b, Operation operation) noexcept
@@ -58,14 +103,35 @@ struct FloatQuad
         return r;
     }
 
-    friend FloatQuad operator+ (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return x + y; }); }
-    friend FloatQuad operator- (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return x - y; }); }
-    friend FloatQuad operator* (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return x * y; }); }
-    friend FloatQuad operator/ (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return x / y; }); }
+    friend FloatQuad operator+ (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x + y; });
+    }
+    friend FloatQuad operator- (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x - y; });
+    }
+    friend FloatQuad operator* (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x * y; });
+    }
+    friend FloatQuad operator/ (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x / y; });
+    }
 
-    static FloatQuad min (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return y < x ? y : x; }); }
-    static FloatQuad max (FloatQuad a, FloatQuad b) noexcept { return each (a, b, [] (float x, float y) { return x < y ? y : x; }); }
-    static FloatQuad sqrt (FloatQuad a) noexcept { return each (a, a, [] (float x, float) { return std::sqrt (x); }); }
+    static FloatQuad min (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return y < x ? y : x; });
+    }
+    static FloatQuad max (FloatQuad a, FloatQuad b) noexcept
+    {
+        return each (a, b, [] (float x, float y) { return x < y ? y : x; });
+    }
+    static FloatQuad sqrt (FloatQuad a) noexcept
+    {
+        return each (a, a, [] (float x, float) { return std::sqrt (x); });
+    }
 
     static FloatQuad octaves (FloatQuad x, FloatQuad& exponent) noexcept
     {
@@ -84,15 +150,23 @@ struct FloatQuad
 #endif
 
     // A float in an expression with a quad stands for itself in every lane.
-    ORVO_FORCE_INLINE friend FloatQuad operator+ (FloatQuad a, float b) noexcept { return a + broadcast (b); }
-    ORVO_FORCE_INLINE friend FloatQuad operator- (FloatQuad a, float b) noexcept { return a - broadcast (b); }
-    ORVO_FORCE_INLINE friend FloatQuad operator* (FloatQuad a, float b) noexcept { return a * broadcast (b); }
+    ORVO_FORCE_INLINE friend FloatQuad operator+ (FloatQuad a, float b) noexcept
+    {
+        return a + broadcast (b);
+    }
+    ORVO_FORCE_INLINE friend FloatQuad operator- (FloatQuad a, float b) noexcept
+    {
+        return a - broadcast (b);
+    }
+    ORVO_FORCE_INLINE friend FloatQuad operator* (FloatQuad a, float b) noexcept
+    {
+        return a * broadcast (b);
+    }
     ORVO_FORCE_INLINE static FloatQuad clamp (FloatQuad x, float low, float high) noexcept
     {
         return min (max (x, broadcast (low)), broadcast (high));
     }
 
-private:
-    /** The bits of the largest float below √½. */
+    /** The bits of the float nearest √½, just below it, where octaves() splits. */
     static constexpr std::int32_t sqrtHalfBits = 0x3f3504f3;
 };

@@ -3,6 +3,7 @@
 #include "EnvelopeFollower.h"
 #include "FilterBand.h"
 #include "ModulationMapping.h"
+#include "ProgrammeLevel.h"
 #include "ThresholdStage.h"
 
 /**
@@ -60,7 +61,7 @@ struct Bands
     bool modEqOn;
     EnvelopeFollower& envelope;
     /** The programme level of the automatic threshold; followed only while the stage is on. */
-    EnvelopeFollower& programme;
+    ProgrammeLevel& programme;
 };
 
 /** The block's samples: right is null for mono, sidechain when there is none. */

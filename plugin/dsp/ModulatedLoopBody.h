@@ -5,6 +5,7 @@
 
 #include "DesignMath.h"
 #include "DoubleQuad.h"
+#include "FloatOctet.h"
 #include "ModulatedLoop.h"
 
 #include <algorithm>
@@ -20,19 +21,20 @@ struct Body
 {
     using Routing = ModulatedLoop::Routing;
 
-    /** What the staged envelope follows at a sample, with the programme's mean square. */
+    /** What the staged envelope follows at a sample, with the square of the source. */
     struct Detected
     {
         double level;
-        double programmePower;
+        double sourceSquare;
     };
 
     /** The level the envelope follows at sample i, from the block's detector source. With
-        the stage, the programme level follows the source too, before the modulator EQ
-        and the gain, so that both move the detector against an automatic threshold. */
+        the stage, the source's square too, for the programme level: taken before the
+        modulator EQ and the gain, so that both move the detector against an automatic
+        threshold. */
     template <bool staged>
-    ORVO_FORCE_INLINE static auto detectorAt (const Bands& bands, EnvelopeFollower& programme, const Block& block,
-                                              int i, const Settings& settings) noexcept REALTIME_NONBLOCKING
+    ORVO_FORCE_INLINE static auto detectorAt (const Bands& bands, const Block& block, int i,
+                                              const Settings& settings) noexcept REALTIME_NONBLOCKING
     {
         float x = 0.0f;
 
@@ -52,18 +54,15 @@ struct Body
         {
             const auto ceiling = settings.stage.getCeiling();
             const auto source = std::min ((double) std::abs (x), ceiling);
-            const auto programmePower = programme.processGated (source * source, ThresholdStage::programmeGate);
 
             if (bands.modEqOn)
                 x = (float) bands.modEq.processSample (x);
 
             const auto magnitude = std::min ((double) std::abs (x * settings.makeupGain), ceiling);
-            return Detected { settings.stage.detectorValue (magnitude), programmePower };
+            return Detected { settings.stage.detectorValue (magnitude), source * source };
         }
         else
         {
-            (void) programme;
-
             if (bands.modEqOn)
                 x = (float) bands.modEq.processSample (x);
 
@@ -191,8 +190,8 @@ struct Body
         // Each stage reads what the one before it finished a sample earlier, so their long
         // chains of arithmetic overlap instead of waiting for each other. Every band and
         // the envelope still see their samples in order.
-        const auto detector = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return detectorAt<false> (bands, bands.programme, block, i, settings); };
+        const auto detector
+            = [&] (int i) ORVO_FORCE_INLINE_LAMBDA { return detectorAt<false> (bands, block, i, settings); };
 
         if (numSamples > 0)
             moved |= liveBand.template modulate<destination> (modulatedValue (follower, detector (0), settings));
@@ -228,61 +227,101 @@ struct Body
         return moved;
     }
 
-    /** How many samples the staged loop follows before it maps them. */
-    static constexpr int stageRunLength = 32;
-    static_assert (stageRunLength % 4 == 0, "runs are mapped four samples at a time");
+    /** How many samples the staged loop follows before it maps them: a segment of the
+        programme level, so that a run is measured against one programme level. */
+    static constexpr int stageRunLength = ProgrammeLevel::segmentLength;
 
-    /** The envelope's powers and the programme's mean squares for a run of samples. */
+    /** The lanes a run is mapped in: as many as the build's registers hold. */
+#if defined(__AVX2__)
+    using StageLanes = FloatOctet;
+    static constexpr int stageLanes = 8;
+#else
+    using StageLanes = FloatQuad;
+    static constexpr int stageLanes = 4;
+#endif
+    static_assert (stageRunLength % stageLanes == 0, "runs are mapped a register of samples at a time");
+
+    /** The envelope's powers for a run of samples, and the source's squares summed over
+        the programme's segment so far. */
     struct StageRun
     {
+        explicit StageRun (const ProgrammeLevel& programme) noexcept
+            : sourceSquares (programme.getSegmentSum())
+        {
+        }
+
         float powers[stageRunLength] {};
-        float programmes[stageRunLength] {};
+        double sourceSquares;
     };
 
-    /** The follower steps of sample i, into slot j of the run: only the envelope's and
-        the programme's chains run from one sample to the next. */
-    ORVO_FORCE_INLINE static void followStage (const Bands& bands, EnvelopeFollower& follower,
-                                               EnvelopeFollower& programme, const Block& block, int i,
-                                               const Settings& settings, StageRun& run,
+    /** Where the runs of a block end: the first where the programme's segment under way
+        ends, the others a segment later, the last with the block. */
+    struct RunBounds
+    {
+        int numSamples, firstLength;
+
+        int lengthFrom (int start) const noexcept
+        {
+            return std::min (start == 0 ? firstLength : stageRunLength, numSamples - start);
+        }
+    };
+
+    /** The follower steps of sample i, into slot j of the run: only the envelope's chain
+        runs from one sample to the next. */
+    ORVO_FORCE_INLINE static void followStage (const Bands& bands, EnvelopeFollower& follower, const Block& block,
+                                               int i, const Settings& settings, StageRun& run,
                                                int j) noexcept REALTIME_NONBLOCKING
     {
-        const auto detected = detectorAt<true> (bands, programme, block, i, settings);
+        const auto detected = detectorAt<true> (bands, block, i, settings);
         run.powers[j] = (float) settings.stage.powerOf (follower.process (detected.level));
-        run.programmes[j] = (float) detected.programmePower;
+        run.sourceSquares += detected.sourceSquare;
     }
 
-    /** The settings for a followed run, four samples at a time, with the stage's mode
-        decided once for the run. A run's lanes past count are mapped too, from what
-        was left there, and never read. */
-    ORVO_FORCE_INLINE static void mapStage (const Settings& settings, const StageRun& run, int count,
-                                            float* values) noexcept REALTIME_NONBLOCKING
+    /** Maps the envelope's powers of a followed run to settings, a register of lanes at a
+        time, against the programme level the segments before the run left. */
+    struct StageMapper
     {
-        using Mode = ThresholdStage::Mode;
-
-        const auto mapEach = [&] (auto knownMode) ORVO_FORCE_INLINE_LAMBDA
+        StageMapper (const Settings& settings, const ProgrammeLevel& programme) noexcept
+            : stage (settings.stage)
+            , range (settings.range)
+            , scale (stage.scaleFor (programme.getPower()))
         {
-            for (int j = 0; j < count; j += 4)
-            {
-                const auto movement = settings.stage.template movementOfPower<decltype (knownMode)::value> (
-                    FloatQuad::load (run.powers + j), FloatQuad::load (run.programmes + j));
-                settings.range.map (movement).store (values + j);
-            }
-        };
-
-        switch (settings.stage.getMode())
-        {
-            case Mode::fixed: mapEach (std::integral_constant<Mode, Mode::fixed> {}); break;
-            case Mode::automatic: mapEach (std::integral_constant<Mode, Mode::automatic> {}); break;
-            case Mode::off:
-            default: mapEach (std::integral_constant<Mode, Mode::off> {}); break;
         }
-    }
+
+        /** The settings of the lanes from slot j. */
+        ORVO_FORCE_INLINE void map (const StageRun& run, int j, float* values) const noexcept REALTIME_NONBLOCKING
+        {
+            using Mode = ThresholdStage::Mode;
+            const auto power = StageLanes::load (run.powers + j);
+            const auto movement = stage.hasThreshold() ? stage.movementOfPower<Mode::fixed> (power, scale)
+                                                       : stage.movementOfPower<Mode::off> (power, scale);
+            range.map (movement).store (values + j);
+        }
+
+        /** Maps a run of count samples, then hands its squares to the programme. Lanes past
+            count are mapped too, from what was left there, and never read. */
+        ORVO_FORCE_INLINE void finish (StageRun& run, int count, float* values,
+                                       ProgrammeLevel& programme) const noexcept REALTIME_NONBLOCKING
+        {
+            for (int j = 0; j < count; j += stageLanes)
+                map (run, j, values);
+
+            programme.advance (run.sourceSquares, count);
+            run.sourceSquares = programme.getSegmentSum();
+        }
+
+        // Copies the compiler can keep in registers: the values written might alias the settings.
+        const ThresholdStage stage;
+        const ModulationMapping::Range range;
+        const float scale;
+    };
 
     /** With the threshold stage: while one run of samples is designed and filtered, the
         envelope follows the next run, which is then mapped as a whole, so that the stage's
         arithmetic for one sample never waits on the envelope of the next. The envelope
         still sees every sample in order, and each sample is filtered with its own design,
-        as in run(). */
+        as in run(). Mapped inside the filtering instead, the stage's registers would push
+        the band's memories out of theirs. */
     template <Routing routing, BandSetting destination>
     static bool runStaged (const Bands& bands, const Block& block,
                            const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
@@ -295,47 +334,59 @@ struct Body
         auto* const right = block.right;
         const auto numSamples = block.numSamples;
         const auto gain = settings.outputGain;
+        const RunBounds bounds { numSamples, programme.samplesToSegmentEnd() };
 
         auto memory = loadMemory<routing> (bands);
 
-        StageRun run;
+        StageRun run (programme);
         float values[2][stageRunLength];
         auto* current = values[0];
         auto* next = values[1];
         bool moved = false;
 
-        const auto firstCount = std::min (stageRunLength, numSamples);
+        auto count = bounds.lengthFrom (0);
 
-        for (int j = 0; j < firstCount; ++j)
-            followStage (bands, follower, programme, block, j, settings, run, j);
+        for (int j = 0; j < count; ++j)
+            followStage (bands, follower, block, j, settings, run, j);
 
-        mapStage (settings, run, firstCount, current);
+        StageMapper (settings, programme).finish (run, count, current, programme);
 
-        for (int start = 0; start < numSamples; start += stageRunLength)
+        for (int start = 0; start < numSamples;)
         {
-            const auto count = std::min (stageRunLength, numSamples - start);
-            const auto nextStart = start + stageRunLength;
-            const auto nextCount = std::min (stageRunLength, numSamples - nextStart);
+            const auto nextStart = start + count;
+            const auto nextCount = bounds.lengthFrom (nextStart);
+            const auto beside = std::max (std::min (count - 1, nextCount), 0);
 
             // As in run()'s pipeline: sample j is filtered while j + 1 is designed.
             moved |= liveBand.template modulate<destination> (current[0]);
+            int j = 0;
 
-            for (int j = 0; j < count; ++j)
+            for (; j < beside; ++j)
             {
                 filterSample<routing> (liveBand, left, right, start + j, memory, gain);
-
-                if (j < nextCount)
-                    followStage (bands, follower, programme, block, nextStart + j, settings, run, j);
-
-                if (j + 1 < count)
-                    moved |= liveBand.template modulate<destination> (current[j + 1]);
+                followStage (bands, follower, block, nextStart + j, settings, run, j);
+                moved |= liveBand.template modulate<destination> (current[j + 1]);
             }
+
+            for (; j < count - 1; ++j)
+            {
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain);
+                moved |= liveBand.template modulate<destination> (current[j + 1]);
+            }
+
+            filterSample<routing> (liveBand, left, right, start + j, memory, gain);
 
             if (nextCount <= 0)
                 break;
 
-            mapStage (settings, run, nextCount, next);
+            // What is left of the next run: all of it after a short first run.
+            for (int k = beside; k < nextCount; ++k)
+                followStage (bands, follower, block, nextStart + k, settings, run, k);
+
+            StageMapper (settings, programme).finish (run, nextCount, next, programme);
             std::swap (current, next);
+            start = nextStart;
+            count = nextCount;
         }
 
         storeMemory<routing> (bands, memory);
@@ -464,50 +515,47 @@ struct Body
 
         // Inlined by force: as a call it would spill the memories at every sample.
         const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return modulatedValue (follower, detectorAt<false> (bands, programme, block, i, settings), settings); };
+        { return modulatedValue (follower, detectorAt<false> (bands, block, i, settings), settings); };
 
-        // With the stage, a run is followed beside the filtering and mapped after it.
-        StageRun stageRun;
+        // With the stage, a run is followed beside the filtering and mapped after it, as in
+        // runStaged().
+        StageRun stageRun (programme);
         const auto follow = [&] (int i, float* values, int j) ORVO_FORCE_INLINE_LAMBDA
         {
             if constexpr (staged)
-                followStage (bands, follower, programme, block, i, settings, stageRun, j);
+                followStage (bands, follower, block, i, settings, stageRun, j);
             else
                 values[j] = valueAt (i);
         };
-        const auto map = [&] (float* values, int count) ORVO_FORCE_INLINE_LAMBDA
-        {
-            if constexpr (staged)
-                mapStage (settings, stageRun, count, values);
-            else
-                (void) values, (void) count;
-        };
 
-        const auto firstCount = std::min (runLength, numSamples);
+        // With the stage, runs end where the programme's segments do.
+        static_assert (runLength == stageRunLength);
+        const RunBounds bounds { numSamples, staged ? programme.samplesToSegmentEnd() : runLength };
+        auto count = bounds.lengthFrom (0);
 
-        for (int j = 0; j < firstCount; ++j)
+        for (int j = 0; j < count; ++j)
             follow (j, current, j);
 
-        map (current, firstCount);
+        if constexpr (staged)
+            StageMapper (settings, programme).finish (stageRun, count, current, programme);
 
-        designCores (moves, current, firstCount, cores);
+        designCores (moves, current, count, cores);
         auto last = initial;
 
-        for (int start = 0; start < numSamples; start += runLength)
+        for (int start = 0; start < numSamples;)
         {
-            const auto count = std::min (runLength, numSamples - start);
-            const auto nextStart = start + runLength;
-            const auto nextCount = std::min (runLength, numSamples - nextStart);
-            int j = 0;
+            const auto nextStart = start + count;
+            const auto nextCount = bounds.lengthFrom (nextStart);
+            const auto beside = std::max (std::min (count, nextCount), 0);
 
             // The next run's envelope beside this run's filtering, as far as both go.
-            for (; j < nextCount; ++j)
+            for (int j = 0; j < beside; ++j)
             {
                 filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
                 follow (nextStart + j, next, j);
             }
 
-            for (; j < count; ++j)
+            for (int j = beside; j < count; ++j)
                 filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
 
             last = current[count - 1];
@@ -515,9 +563,17 @@ struct Body
             if (nextCount <= 0)
                 break;
 
-            map (next, nextCount);
+            // What is left of the next run: all of it after a short first run.
+            for (int j = beside; j < nextCount; ++j)
+                follow (nextStart + j, next, j);
+
+            if constexpr (staged)
+                StageMapper (settings, programme).finish (stageRun, nextCount, next, programme);
+
             designCores (moves, next, nextCount, cores);
             std::swap (current, next);
+            start = nextStart;
+            count = nextCount;
         }
 
         // The band ends the block with its last sample's settings and the same cores.

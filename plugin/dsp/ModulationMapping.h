@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DoublePair.h"
-#include "FloatQuad.h"
 #include "FilterBand.h"
+#include "FloatQuad.h"
 #include "ForceInline.h"
 
 #include <algorithm>
@@ -69,13 +69,14 @@ struct ModulationMapping
             return negative ? -v : v;
         }
 
-        /** map() for four envelope values at once, each lane as map() rounds it. */
-        ORVO_FORCE_INLINE FloatQuad map (FloatQuad e) const noexcept
+        /** map() for several envelope values at once, each lane as map() rounds it. */
+        template <typename Lanes>
+        ORVO_FORCE_INLINE Lanes map (Lanes e) const noexcept
         {
             if (fixed)
-                return FloatQuad::broadcast (nominal);
+                return Lanes::broadcast (nominal);
 
-            const auto v = FloatQuad::clamp (e * span + lo, lowest, highest);
+            const auto v = Lanes::clamp (e * span + lo, lowest, highest);
             return negative ? v * -1.0f : v;
         }
 

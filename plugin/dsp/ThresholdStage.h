@@ -50,16 +50,8 @@ public:
     static constexpr double plainCeiling = 1.001;
     static constexpr double thresholdCeiling = 15.848931924611133;
 
-    /** The programme level: a mean square that settles within a phrase's first syllable
-        and holds through the pauses between phrases. */
-    static constexpr double programmeRiseMs = 300.0;
-    static constexpr double programmeFallMs = 5000.0;
-
-    /** The programme level holds while the source is 30 dB below it, so a pause between
-        verses does not pull the threshold down under the next phrase's first syllable;
-        and it never counts as lower than -70 dBFS, so silence at the start does not pull
-        the threshold down to where noise would cross it. */
-    static constexpr double programmeGate = 0.001;
+    /** The programme's mean square never counts as lower than -70 dBFS, so silence at the
+        start does not pull an automatic threshold down to where noise would cross it. */
     static constexpr float programmeFloor = 1.0e-7f;
 
     ThresholdStage() noexcept = default;
@@ -70,11 +62,10 @@ public:
         , inverse (p.inverse)
         , thresholdPower (std::pow (10.0f, p.thresholdDb / 10.0f))
         , inverseThresholdPower (1.0f / thresholdPower)
-        , knee (std::max (p.kneeDb, 0.0f))
+        , rangesPerDb ((p.inverse ? -1.0f : 1.0f) / std::max (p.rangeDb, 0.01f))
+        , knee (std::max (p.kneeDb, 0.0f) * std::abs (rangesPerDb))
         , halfKnee (knee * 0.5f)
         , halfInverseKnee (knee > 0.0f ? 0.5f / knee : 0.0f)
-        , inverseRange (1.0f / std::max (p.rangeDb, 0.01f))
-        , direction (p.inverse ? -1.0f : 1.0f)
         , ceiling (mode != Mode::off ? thresholdCeiling : plainCeiling)
     {
     }
@@ -102,30 +93,37 @@ public:
     float movement (double level, double programmePower) const noexcept
     {
         const auto power = FloatQuad::broadcast ((float) powerOf (level));
-        const auto programme = FloatQuad::broadcast ((float) programmePower);
+        const auto scale = scaleFor (programmePower);
+        return (mode == Mode::off ? movementOfPower<Mode::off> (power, scale)
+                                  : movementOfPower<Mode::fixed> (power, scale))
+            .lane0();
+    }
 
-        switch (mode)
-        {
-            case Mode::fixed: return movementOfPower<Mode::fixed> (power, programme).lane0();
-            case Mode::automatic: return movementOfPower<Mode::automatic> (power, programme).lane0();
-            case Mode::off:
-            default: return movementOfPower<Mode::off> (power, programme).lane0();
-        }
+    /** What a power is multiplied by to give its ratio to the threshold: fixed, or for an
+        automatic threshold taken against the programme's mean square. */
+    float scaleFor (double programmePower) const noexcept
+    {
+        if (mode != Mode::automatic)
+            return inverseThresholdPower;
+
+        return inverseThresholdPower / std::max ((float) programmePower, programmeFloor);
     }
 
     /** movement() for four samples at once, from the envelope's powers (powerOf() their
-        levels) and the programme's mean squares, for the stage's mode: the form the
-        sample loop uses, a run of samples at a time, apart from the envelope's chain. */
-    template <Mode knownMode>
-    ORVO_FORCE_INLINE FloatQuad movementOfPower (FloatQuad power, FloatQuad programmePower) const noexcept
+        levels) and scaleFor() the programme; an automatic threshold is a fixed one by
+        then. The form the sample loop uses, a run of samples at a time, apart from the
+        envelope's chain. */
+    template <Mode knownMode, typename Lanes>
+    ORVO_FORCE_INLINE Lanes movementOfPower (Lanes power, float scale) const noexcept
     {
         if constexpr (knownMode == Mode::off)
         {
-            auto e = FloatQuad::sqrt (power);
+            (void) scale;
+            auto e = Lanes::sqrt (power);
 
             if (inverse)
             {
-                const auto rest = FloatQuad::broadcast (1.0f) - e;
+                const auto rest = Lanes::broadcast (1.0f) - e;
                 e = rest * rest * rest;
             }
 
@@ -133,7 +131,7 @@ public:
         }
         else
         {
-            return movementAbove (overThresholdDb<knownMode> (power, programmePower));
+            return movementOver (decibelsOfPower (power * scale, rangesPerDb));
         }
     }
 
@@ -142,38 +140,26 @@ public:
     /** How far the detector's level is above the threshold, in dB. */
     float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
-        const auto power = FloatQuad::broadcast ((float) powerOf (level));
-        const auto programme = FloatQuad::broadcast ((float) programmePower);
-        return (mode == Mode::automatic ? overThresholdDb<Mode::automatic> (power, programme)
-                                        : overThresholdDb<Mode::fixed> (power, programme))
-            .lane0();
-    }
-
-    /** How far powers are above the threshold, in dB: one logarithm of their ratio. */
-    template <Mode knownMode>
-    ORVO_FORCE_INLINE FloatQuad overThresholdDb (FloatQuad power, FloatQuad programmePower) const noexcept
-    {
-        auto ratio = power * inverseThresholdPower;
-
-        if constexpr (knownMode == Mode::automatic)
-            ratio = ratio / FloatQuad::max (programmePower, FloatQuad::broadcast (programmeFloor));
-
-        return decibelsOfPower (ratio);
+        return decibelsOfPower ((float) powerOf (level) * scaleFor (programmePower));
     }
 
     /** The movement for a level this far above the threshold: through the knee, then in
         proportion over the range. Inverted, as an expander: the band rests at its minimum
         above the threshold and moves to its setting as the level falls below it, so quiet
         still means the setting and loud the minimum, as without a threshold. */
-    ORVO_FORCE_INLINE FloatQuad movementAbove (FloatQuad overDb) const noexcept
+    float movementAbove (float overDb) const noexcept
     {
-        const auto d = overDb * direction;
-        const auto t = FloatQuad::clamp (d + halfKnee, 0.0f, knee);
-        const auto beyond = t * t * halfInverseKnee + FloatQuad::max (d - halfKnee, FloatQuad::broadcast (0.0f));
-        return FloatQuad::min (beyond * inverseRange, FloatQuad::broadcast (1.0f));
+        return movementOver (FloatQuad::broadcast (overDb * rangesPerDb)).lane0();
     }
 
-    float movementAbove (float overDb) const noexcept { return movementAbove (FloatQuad::broadcast (overDb)).lane0(); }
+    /** movementAbove() for distances already in ranges, the direction turned for Inverse. */
+    template <typename Lanes>
+    ORVO_FORCE_INLINE Lanes movementOver (Lanes d) const noexcept
+    {
+        const auto t = Lanes::clamp (d + halfKnee, 0.0f, knee);
+        const auto beyond = t * t * halfInverseKnee + Lanes::max (d - halfKnee, Lanes::broadcast (0.0f));
+        return Lanes::min (beyond, Lanes::broadcast (1.0f));
+    }
 
     /** The threshold in dBFS for a programme mean square; the fixed threshold when the
         stage is not automatic. */
@@ -187,21 +173,23 @@ public:
         return db;
     }
 
-    /** 10·log10(x) for positive powers, within two millionths of a decibel: the octave,
-        and a short series for the rest, whose ratio (m − 1) / (m + 1) stays within ±0.172
-        for a mantissa m kept between √½ and √2. No table, so four lanes take it at once. */
-    ORVO_FORCE_INLINE static FloatQuad decibelsOfPower (FloatQuad x) noexcept
+    /** 10·log10(x) for positive powers, within two millionths of a decibel, times a
+        scale: the octave, and a short series for the rest, whose ratio (m − 1) / (m + 1)
+        stays within ±0.172 for a mantissa m kept between √½ and √2. No table, so four
+        lanes take it at once. */
+    template <typename Lanes>
+    ORVO_FORCE_INLINE static Lanes decibelsOfPower (Lanes x, float scale = 1.0f) noexcept
     {
-        FloatQuad octave;
-        const auto m = FloatQuad::octaves (FloatQuad::max (x, FloatQuad::broadcast (1.0e-30f)), octave);
+        Lanes octave;
+        const auto m = Lanes::octaves (Lanes::max (x, Lanes::broadcast (1.0e-30f)), octave);
         const auto t = (m - 1.0f) / (m + 1.0f);
         const auto u = t * t;
 
         // 10·log10(m) = (20 / ln 10) · atanh(t) = (20 / ln 10) · (t + t³/3 + t⁵/5 + t⁷/7 + …)
         constexpr auto dbPerOctave = 3.0102999566398120f; // 10·log10(2)
-        constexpr auto dbPerNeper = 8.6858896380650366f; // 20 / ln 10
+        constexpr auto dbPerNeper = 8.6858896380650366f;  // 20 / ln 10
         const auto series = ((u * (1.0f / 7.0f) + 1.0f / 5.0f) * u + 1.0f / 3.0f) * u + 1.0f;
-        return octave * dbPerOctave + t * series * dbPerNeper;
+        return octave * (dbPerOctave * scale) + t * series * (dbPerNeper * scale);
     }
 
     static float decibelsOfPower (float x) noexcept { return decibelsOfPower (FloatQuad::broadcast (x)).lane0(); }
@@ -209,7 +197,9 @@ public:
 private:
     Mode mode = Mode::off;
     bool rms = false, inverse = false;
-    float thresholdPower = 1.0f, inverseThresholdPower = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f,
-          inverseRange = 1.0f, direction = 1.0f;
+    float thresholdPower = 1.0f, inverseThresholdPower = 1.0f;
+
+    // The knee in ranges, as movementOver() measures.
+    float rangesPerDb = 1.0f, knee = 0.0f, halfKnee = 0.0f, halfInverseKnee = 0.0f;
     double ceiling = plainCeiling;
 };

@@ -383,33 +383,52 @@ TEST (BlockProcessingTest, AudioPathAllocatesNothing)
 
 TEST (BlockProcessingTest, BlockSizeDoesNotChangeTheResultEvenPastThePreparedSize)
 {
-    std::vector<juce::AudioBuffer<float>> results;
+    // The plain law, and the stage with an automatic threshold, whose programme level
+    // steps every 32 samples of the stream however the blocks cut it.
+    const std::vector<std::vector<std::pair<const char*, float>>> settings {
+        { { "gain", 9.0f }, { "moddestination", 2.0f }, { "modeq", 1.0f } },
+        { { "gain", 9.0f },
+          { "moddestination", 0.0f },
+          { "thresholdmode", 2.0f },
+          { "threshold", -3.0f },
+          { "detection", 1.0f } },
+    };
 
-    for (const auto hostBlockSize : { 1, 64, 4096 })
+    for (const auto& parameters : settings)
     {
-        auto processor = makeProcessor (2, 1, 48000.0, 64); // prepared for 64
-        setParameter (*processor, "gain", 9.0f);
-        setParameter (*processor, "moddestination", 2.0f);
-        setParameter (*processor, "modeq", 1.0f);
+        std::vector<juce::AudioBuffer<float>> results;
 
-        auto signal = makeBuffer (*processor, 8192);
-        fillSine (signal, 0, 0.7f, 0.013);
-        fillSine (signal, 1, 0.4f, 0.031);
-
-        for (int start = 0; start < signal.getNumSamples(); start += hostBlockSize)
+        for (const auto hostBlockSize : { 1, 37, 64, 4096 })
         {
-            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
-                                            std::min (hostBlockSize, signal.getNumSamples() - start));
-            process (*processor, block);
+            auto processor = makeProcessor (2, 1, 48000.0, 64); // prepared for 64
+
+            for (const auto& [id, value] : parameters)
+                setParameter (*processor, id, value);
+
+            auto signal = makeBuffer (*processor, 8192);
+            fillSine (signal, 0, 0.7f, 0.013);
+            fillSine (signal, 1, 0.4f, 0.031);
+
+            for (int i = 0; i < 8192; ++i)
+                signal.getWritePointer (0)[i] *= 0.2f + (float) ((i / 1500) % 3);
+
+            for (int start = 0; start < signal.getNumSamples(); start += hostBlockSize)
+            {
+                juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
+                                                std::min (hostBlockSize, signal.getNumSamples() - start));
+                process (*processor, block);
+            }
+
+            results.push_back (signal);
         }
 
-        results.push_back (signal);
+        for (size_t r = 1; r < results.size(); ++r)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ (
+                    std::memcmp (results[0].getReadPointer (ch), results[r].getReadPointer (ch), sizeof (float) * 8192),
+                    0)
+                    << parameters[1].first << " " << parameters[1].second << ", block size " << r;
     }
-
-    for (size_t r = 1; r < results.size(); ++r)
-        for (int ch = 0; ch < 2; ++ch)
-            EXPECT_EQ (
-                std::memcmp (results[0].getReadPointer (ch), results[r].getReadPointer (ch), sizeof (float) * 8192), 0);
 }
 
 namespace

@@ -17,7 +17,8 @@ using ModulatedLoop::Routing;
 struct LoopRun
 {
     FilterBand live, right, modEq;
-    EnvelopeFollower envelope, programme;
+    EnvelopeFollower envelope;
+    ProgrammeLevel programme;
     std::vector<float> left, rightChannel, sidechain;
 
     LoopRun (FilterType type, bool withModEq)
@@ -30,8 +31,6 @@ struct LoopRun
         envelope.setAttack (1.0);
         envelope.setRelease (30.0);
         envelope.prepare (48000.0);
-        programme.setAttack (ThresholdStage::programmeRiseMs);
-        programme.setRelease (ThresholdStage::programmeFallMs);
         programme.prepare (48000.0);
 
         std::mt19937 random (7);
@@ -118,7 +117,7 @@ TEST (ModulatedLoopTest, BothBuildsGiveTheSameOutputWithinAMillionth)
 
                     EXPECT_LE (worst, 1.0e-6);
                     EXPECT_NEAR (baseline.envelope.getLevel(), avx2.envelope.getLevel(), 1.0e-9);
-                    EXPECT_NEAR (baseline.programme.getLevel(), avx2.programme.getLevel(), 1.0e-12);
+                    EXPECT_NEAR (baseline.programme.getPower(), avx2.programme.getPower(), 1.0e-12);
                     EXPECT_NEAR (baseline.live.getSetting (destination), avx2.live.getSetting (destination), 1.0e-3);
                     ++cases;
                 }
