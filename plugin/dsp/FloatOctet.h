@@ -35,9 +35,6 @@ struct FloatOctet
     {
         return { _mm256_div_ps (a.v, b.v) };
     }
-    ORVO_FORCE_INLINE friend FloatOctet operator+ (FloatOctet a, float b) noexcept { return a + broadcast (b); }
-    ORVO_FORCE_INLINE friend FloatOctet operator- (FloatOctet a, float b) noexcept { return a - broadcast (b); }
-    ORVO_FORCE_INLINE friend FloatOctet operator* (FloatOctet a, float b) noexcept { return a * broadcast (b); }
 
     ORVO_FORCE_INLINE static FloatOctet min (FloatOctet a, FloatOctet b) noexcept
     {
@@ -48,10 +45,6 @@ struct FloatOctet
         return { _mm256_max_ps (b.v, a.v) };
     }
     ORVO_FORCE_INLINE static FloatOctet sqrt (FloatOctet a) noexcept { return { _mm256_sqrt_ps (a.v) }; }
-    ORVO_FORCE_INLINE static FloatOctet clamp (FloatOctet x, float low, float high) noexcept
-    {
-        return min (max (x, broadcast (low)), broadcast (high));
-    }
 
     /** x = m · 2^e with m in [√½, √2), for positive normal x: returns m and sets e. */
     ORVO_FORCE_INLINE static FloatOctet octaves (FloatOctet x, FloatOctet& exponent) noexcept

@@ -149,24 +149,6 @@ struct FloatQuad
     }
 #endif
 
-    // A float in an expression with a quad stands for itself in every lane.
-    ORVO_FORCE_INLINE friend FloatQuad operator+ (FloatQuad a, float b) noexcept
-    {
-        return a + broadcast (b);
-    }
-    ORVO_FORCE_INLINE friend FloatQuad operator- (FloatQuad a, float b) noexcept
-    {
-        return a - broadcast (b);
-    }
-    ORVO_FORCE_INLINE friend FloatQuad operator* (FloatQuad a, float b) noexcept
-    {
-        return a * broadcast (b);
-    }
-    ORVO_FORCE_INLINE static FloatQuad clamp (FloatQuad x, float low, float high) noexcept
-    {
-        return min (max (x, broadcast (low)), broadcast (high));
-    }
-
     /** The bits of the float nearest √½, just below it, where octaves() splits. */
     static constexpr std::int32_t sqrtHalfBits = 0x3f3504f3;
 };

@@ -282,20 +282,16 @@ struct Body
     struct StageMapper
     {
         StageMapper (const Settings& settings, const ProgrammeLevel& programme) noexcept
-            : stage (settings.stage)
+            : stage (settings.stage, settings.stage.scaleFor (programme.getPower()))
             , range (settings.range)
-            , scale (stage.scaleFor (programme.getPower()))
         {
         }
 
         /** The settings of the lanes from slot j. */
         ORVO_FORCE_INLINE void map (const StageRun& run, int j, float* values) const noexcept REALTIME_NONBLOCKING
         {
-            using Mode = ThresholdStage::Mode;
-            const auto power = StageLanes::load (run.powers + j);
-            const auto movement = stage.hasThreshold() ? stage.movementOfPower<Mode::fixed> (power, scale)
-                                                       : stage.movementOfPower<Mode::off> (power, scale);
-            range.map (movement).store (values + j);
+            const auto movement = ThresholdStage::movementOfPower (StageLanes::load (run.powers + j), stage);
+            ModulationMapping::Range::map (movement, range).store (values + j);
         }
 
         /** Maps a run of count samples, then hands its squares to the programme. Lanes past
@@ -310,10 +306,9 @@ struct Body
             run.sourceSquares = programme.getSegmentSum();
         }
 
-        // Copies the compiler can keep in registers: the values written might alias the settings.
-        const ThresholdStage stage;
-        const ModulationMapping::Range range;
-        const float scale;
+        // The constants spread once, so that the loop neither spreads nor reloads them.
+        const ThresholdStage::Spread<StageLanes> stage;
+        const ModulationMapping::Range::Spread<StageLanes> range;
     };
 
     /** With the threshold stage: while one run of samples is designed and filtered, the

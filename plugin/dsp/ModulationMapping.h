@@ -69,15 +69,34 @@ struct ModulationMapping
             return negative ? -v : v;
         }
 
-        /** map() for several envelope values at once, each lane as map() rounds it. */
+        /** The range in every lane of a register, made once for a run of registers. */
         template <typename Lanes>
-        ORVO_FORCE_INLINE Lanes map (Lanes e) const noexcept
+        struct Spread
         {
-            if (fixed)
-                return Lanes::broadcast (nominal);
+            explicit Spread (const Range& r) noexcept
+                : lo (Lanes::broadcast (r.lo))
+                , span (Lanes::broadcast (r.span))
+                , lowest (Lanes::broadcast (r.lowest))
+                , highest (Lanes::broadcast (r.highest))
+                , nominal (Lanes::broadcast (r.nominal))
+                , fixed (r.fixed)
+                , negative (r.negative)
+            {
+            }
 
-            const auto v = Lanes::clamp (e * span + lo, lowest, highest);
-            return negative ? v * -1.0f : v;
+            Lanes lo, span, lowest, highest, nominal;
+            bool fixed, negative;
+        };
+
+        /** map() for a register of envelope values, each lane as map() rounds it. */
+        template <typename Lanes>
+        ORVO_FORCE_INLINE static Lanes map (Lanes e, const Spread<Lanes>& s) noexcept
+        {
+            if (s.fixed)
+                return s.nominal;
+
+            const auto v = Lanes::min (Lanes::max (e * s.span + s.lo, s.lowest), s.highest);
+            return s.negative ? v * Lanes::broadcast (-1.0f) : v;
         }
 
     private:

@@ -92,11 +92,8 @@ public:
         envelope's level and the programme's mean square. */
     float movement (double level, double programmePower) const noexcept
     {
-        const auto power = FloatQuad::broadcast ((float) powerOf (level));
-        const auto scale = scaleFor (programmePower);
-        return (mode == Mode::off ? movementOfPower<Mode::off> (power, scale)
-                                  : movementOfPower<Mode::fixed> (power, scale))
-            .lane0();
+        const Spread<FloatQuad> spread (*this, scaleFor (programmePower));
+        return movementOfPower (FloatQuad::broadcast ((float) powerOf (level)), spread).lane0();
     }
 
     /** What a power is multiplied by to give its ratio to the threshold: fixed, or for an
@@ -109,19 +106,45 @@ public:
         return inverseThresholdPower / std::max ((float) programmePower, programmeFloor);
     }
 
-    /** movement() for four samples at once, from the envelope's powers (powerOf() their
-        levels) and scaleFor() the programme; an automatic threshold is a fixed one by
-        then. The form the sample loop uses, a run of samples at a time, apart from the
-        envelope's chain. */
-    template <Mode knownMode, typename Lanes>
-    ORVO_FORCE_INLINE Lanes movementOfPower (Lanes power, float scale) const noexcept
+    /** The stage's constants in every lane of a register, for powers scaled by scaleFor()
+        one programme level: made once, they map a run of registers, and an automatic
+        threshold is a fixed one by then. */
+    template <typename Lanes>
+    struct Spread
     {
-        if constexpr (knownMode == Mode::off)
+        Spread (const ThresholdStage& stage, float scale) noexcept
+            : threshold (stage.hasThreshold())
+            , inverse (stage.inverse)
         {
-            (void) scale;
+            // Distances are in ranges, turned for Inverse; the threshold's offset goes into
+            // the knee's two edges.
+            const auto r = stage.rangesPerDb;
+            const auto offset = decibelsOfPower (scale) * r;
+            c0 = Lanes::broadcast (logarithmFit[0] * r);
+            c1 = Lanes::broadcast (logarithmFit[1] * r);
+            c2 = Lanes::broadcast (logarithmFit[2] * r);
+            perOctave = Lanes::broadcast (dbPerOctave * r);
+            kneeStart = Lanes::broadcast (offset + stage.halfKnee);
+            kneeEnd = Lanes::broadcast (offset - stage.halfKnee);
+            knee = Lanes::broadcast (stage.knee);
+            halfInverseKnee = Lanes::broadcast (stage.halfInverseKnee);
+        }
+
+        Lanes c0, c1, c2, perOctave, kneeStart, kneeEnd, knee, halfInverseKnee;
+        bool threshold, inverse;
+    };
+
+    /** movement() for a register of samples, from the envelope's powers (powerOf() their
+        levels): the form the sample loop uses, a run of samples at a time, apart from the
+        envelope's chain. */
+    template <typename Lanes>
+    ORVO_FORCE_INLINE static Lanes movementOfPower (Lanes power, const Spread<Lanes>& s) noexcept
+    {
+        if (! s.threshold)
+        {
             auto e = Lanes::sqrt (power);
 
-            if (inverse)
+            if (s.inverse)
             {
                 const auto rest = Lanes::broadcast (1.0f) - e;
                 e = rest * rest * rest;
@@ -129,10 +152,19 @@ public:
 
             return e;
         }
-        else
-        {
-            return movementOver (decibelsOfPower (power * scale, rangesPerDb));
-        }
+
+        return movementOver (logarithm (power, s.c0, s.c1, s.c2, s.perOctave), s);
+    }
+
+    /** The movement for d, the level in ranges with its offset still to come: a quadratic
+        through the knee, then a straight line, to 1. */
+    template <typename Lanes>
+    ORVO_FORCE_INLINE static Lanes movementOver (Lanes d, const Spread<Lanes>& s) noexcept
+    {
+        const auto zero = Lanes::broadcast (0.0f);
+        const auto t = Lanes::min (Lanes::max (d + s.kneeStart, zero), s.knee);
+        const auto beyond = t * t * s.halfInverseKnee + Lanes::max (d + s.kneeEnd, zero);
+        return Lanes::min (beyond, Lanes::broadcast (1.0f));
     }
 
     Mode getMode() const noexcept { return mode; }
@@ -149,16 +181,8 @@ public:
         still means the setting and loud the minimum, as without a threshold. */
     float movementAbove (float overDb) const noexcept
     {
-        return movementOver (FloatQuad::broadcast (overDb * rangesPerDb)).lane0();
-    }
-
-    /** movementAbove() for distances already in ranges, the direction turned for Inverse. */
-    template <typename Lanes>
-    ORVO_FORCE_INLINE Lanes movementOver (Lanes d) const noexcept
-    {
-        const auto t = Lanes::clamp (d + halfKnee, 0.0f, knee);
-        const auto beyond = t * t * halfInverseKnee + Lanes::max (d - halfKnee, Lanes::broadcast (0.0f));
-        return Lanes::min (beyond, Lanes::broadcast (1.0f));
+        const Spread<FloatQuad> spread (*this, 1.0f);
+        return movementOver (FloatQuad::broadcast (overDb * rangesPerDb), spread).lane0();
     }
 
     /** The threshold in dBFS for a programme mean square; the fixed threshold when the
@@ -173,28 +197,38 @@ public:
         return db;
     }
 
-    /** 10·log10(x) for positive powers, within two millionths of a decibel, times a
-        scale: the octave, and a short series for the rest, whose ratio (m − 1) / (m + 1)
-        stays within ±0.172 for a mantissa m kept between √½ and √2. No table, so four
-        lanes take it at once. */
-    template <typename Lanes>
-    ORVO_FORCE_INLINE static Lanes decibelsOfPower (Lanes x, float scale = 1.0f) noexcept
+    /** 10·log10(x) for a power, within two millionths of a decibel. Zero reads as −382 dB,
+        far below anything the stage tells apart. */
+    static float decibelsOfPower (float x) noexcept
     {
-        Lanes octave;
-        const auto m = Lanes::octaves (Lanes::max (x, Lanes::broadcast (1.0e-30f)), octave);
-        const auto t = (m - 1.0f) / (m + 1.0f);
-        const auto u = t * t;
-
-        // 10·log10(m) = (20 / ln 10) · atanh(t) = (20 / ln 10) · (t + t³/3 + t⁵/5 + t⁷/7 + …)
-        constexpr auto dbPerOctave = 3.0102999566398120f; // 10·log10(2)
-        constexpr auto dbPerNeper = 8.6858896380650366f;  // 20 / ln 10
-        const auto series = ((u * (1.0f / 7.0f) + 1.0f / 5.0f) * u + 1.0f / 3.0f) * u + 1.0f;
-        return octave * (dbPerOctave * scale) + t * series * (dbPerNeper * scale);
+        const auto c = [] (float v) { return FloatQuad::broadcast (v); };
+        return logarithm (c (x), c (logarithmFit[0]), c (logarithmFit[1]), c (logarithmFit[2]), c (dbPerOctave))
+            .lane0();
     }
 
-    static float decibelsOfPower (float x) noexcept { return decibelsOfPower (FloatQuad::broadcast (x)).lane0(); }
-
 private:
+    /** 10·log10(x) times whatever c0…c2 and perOctave carry besides: the octave, and for
+        the rest a polynomial in t = (m − 1) / (m + 1), which stays within ±0.172 for a
+        mantissa m kept between √½ and √2. No table, so a register of lanes takes it at once. */
+    template <typename Lanes>
+    ORVO_FORCE_INLINE static Lanes logarithm (Lanes x, Lanes c0, Lanes c1, Lanes c2, Lanes perOctave) noexcept
+    {
+        Lanes octave;
+        const auto m = Lanes::octaves (x, octave);
+        const auto one = Lanes::broadcast (1.0f);
+        const auto t = (m - one) / (m + one);
+        const auto u = t * t;
+        return ((u * c2 + c1) * u + c0) * t + octave * perOctave;
+    }
+
+    static constexpr float dbPerOctave = 3.0102999566398120f; // 10·log10(2)
+
+    /** 10·log10(m) = (20 / ln 10) · atanh(t), with atanh(t) / t fitted in u = t² over the
+        mantissa's span to within 1e-7 dB: the series 1 + u/3 + u²/5 + … bent to make up
+        for the terms it leaves out. */
+    static constexpr float logarithmFit[3]
+        = { 8.6858896380650366f * 1.00000042f, 8.6858896380650366f * 0.33322042f, 8.6858896380650366f * 0.20758758f };
+
     Mode mode = Mode::off;
     bool rms = false, inverse = false;
     float thresholdPower = 1.0f, inverseThresholdPower = 1.0f;

@@ -18,7 +18,7 @@ TEST (ThresholdStageTest, DecibelsOfAPowerAreTheLibrarysLogarithmToSinglePrecisi
     double largest = 0.0;
 
     // Every octave from far below the floor to far above the ceiling, and the mantissas
-    // around where the series changes its octave.
+    // around where the polynomial changes its octave.
     for (double x = 1.0e-29; x < 1.0e17; x *= 1.0137)
         for (const auto scale : { 1.0, 1.41421356, 1.41421357, 1.9999999 })
         {
@@ -30,7 +30,7 @@ TEST (ThresholdStageTest, DecibelsOfAPowerAreTheLibrarysLogarithmToSinglePrecisi
         }
 
     EXPECT_LE (largest, 1.0);
-    EXPECT_NEAR (ThresholdStage::decibelsOfPower (0.0f), -300.0f, 1.0e-3f) << "zero reads as far below anything";
+    EXPECT_LT (ThresholdStage::decibelsOfPower (0.0f), -300.0f) << "zero reads as far below anything";
 }
 
 TEST (ThresholdStageTest, MovementThroughTheKneeAndOverTheRange)
