@@ -167,8 +167,6 @@ public:
         return Lanes::min (beyond, Lanes::broadcast (1.0f));
     }
 
-    Mode getMode() const noexcept { return mode; }
-
     /** How far the detector's level is above the threshold, in dB. */
     float levelOverThresholdDb (double level, double programmePower) const noexcept
     {
