@@ -2,7 +2,6 @@
 
 #include "FloatQuad.h"
 #include "ForceInline.h"
-#include "ModulationMapping.h"
 
 #include <algorithm>
 #include <cmath>
