@@ -67,8 +67,8 @@ TEST_P (HostedPluginTest, ReportsNameParametersBusesAndNoMidi)
     const auto params = ownParameters (*plugin);
     ASSERT_EQ (params.size(), (int) std::size (expected));
 
-    // LV2 declares its parameters as an unordered set and has no way to carry the
-    // plug-in's display texts: there the host lists them by URI and shows numbers.
+    // LV2 carries the names of choices but no display texts for continuous values: a
+    // host shows the choice's name and the number for the rest.
     const auto isLv2 = juce::String (GetParam()) == "LV2";
 
     for (int i = 0; i < params.size(); ++i)
@@ -80,7 +80,7 @@ TEST_P (HostedPluginTest, ReportsNameParametersBusesAndNoMidi)
         EXPECT_EQ (p->getName (100), e.name) << GetParam();
         EXPECT_TRUE (p->isAutomatable()) << GetParam() << " " << e.name;
 
-        if (isLv2)
+        if (isLv2 && p->getCurrentValueAsText() != e.text)
             EXPECT_NEAR (p->getCurrentValueAsText().getFloatValue(), e.value, 1e-3f) << e.name;
         else
             EXPECT_EQ (p->getCurrentValueAsText(), e.text) << GetParam() << " " << e.name;

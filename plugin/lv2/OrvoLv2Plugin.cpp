@@ -1,0 +1,369 @@
+#include "OrvoLv2Plugin.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr int defaultBlockSize = 1024;
+/** Hosts may announce huge maxima; longer blocks are processed in chunks of this. */
+constexpr int largestBlockSize = 8192;
+constexpr float none = std::numeric_limits<float>::quiet_NaN();
+
+const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
+{
+    if (features != nullptr)
+        for (auto* const* f = features; *f != nullptr; ++f)
+            if (std::strcmp ((*f)->URI, uri) == 0)
+                return (*f)->data;
+
+    return nullptr;
+}
+
+/** The block length the host's options announce, or 0. */
+int announcedBlockLength (const LV2_URID_Map* map, const LV2_Options_Option* options) noexcept
+{
+    if (map == nullptr || options == nullptr)
+        return 0;
+
+    const auto maximum = map->map (map->handle, LV2_BUF_SIZE__maxBlockLength);
+    const auto nominal = map->map (map->handle, LV2_BUF_SIZE__nominalBlockLength);
+    const auto atomInt = map->map (map->handle, LV2_ATOM__Int);
+    const auto atomLong = map->map (map->handle, LV2_ATOM__Long);
+    int64_t found = 0;
+
+    for (auto* o = options; o->key != 0 || o->value != nullptr; ++o)
+    {
+        if ((o->key != maximum && o->key != nominal) || o->value == nullptr)
+            continue;
+
+        int64_t value = 0;
+
+        if (o->type == atomInt && o->size == sizeof (int32_t))
+            value = *static_cast<const int32_t*> (o->value);
+        else if (o->type == atomLong && o->size == sizeof (int64_t))
+            value = *static_cast<const int64_t*> (o->value);
+
+        // The maximum is what must fit; the nominal length only stands in for it.
+        if (value > 0 && (o->key == maximum || found == 0))
+            found = value;
+    }
+
+    return (int) juce::jmin<int64_t> (found, largestBlockSize);
+}
+} // namespace
+
+float OrvoLv2::parameterValueForPort (const OrvoParameterInfo& info, float portValue) noexcept
+{
+    if (isToggle (info))
+        return portValue > 0.0f ? 1.0f : 0.0f;
+
+    const auto value = juce::jlimit (info.minimum, info.maximum, portValue);
+    return info.kind == OrvoParameterInfo::Kind::choice ? std::round (value) : value;
+}
+
+//==============================================================================
+OrvoLv2Plugin::OrvoLv2Plugin (const OrvoLv2::PortLayout& portLayout, double rate, const LV2_Feature* const* features)
+    : layout (portLayout)
+    , sampleRate (rate > 0.0 ? rate : 48000.0)
+{
+    // The loop first: the processor starts timers and listens for files.
+    if (runsMessageLoop)
+        messageThread.emplace();
+
+    processor = std::make_unique<DynamicEqAudioProcessor>();
+
+    map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
+
+    if (map != nullptr)
+        atomString = map->map (map->handle, LV2_ATOM__String);
+
+    const auto announced = announcedBlockLength (
+        map, static_cast<const LV2_Options_Option*> (findFeature (features, LV2_OPTIONS__options)));
+    blockSize = announced > 0 ? announced : defaultBlockSize;
+
+    for (size_t i = 0; i < OrvoLv2::numControls; ++i)
+    {
+        parameters[i] = processor->parameters.getParameter (OrvoParameterInfo::all()[i].id);
+        jassert (parameters[i] != nullptr);
+        portValues[i] = none;
+        editorWrites[i] = none;
+    }
+
+    // Not setPlayConfigDetails(): it would disable the sidechain bus.
+    processor->enableAllBuses();
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+}
+
+OrvoLv2Plugin::~OrvoLv2Plugin()
+{
+    if (active)
+        deactivate();
+
+    processor.reset();
+}
+
+void OrvoLv2Plugin::connectPort (uint32_t port, void* data) noexcept
+{
+    // Without a sidechain port the processor's sidechain input stays silent.
+    if (port < layout.firstAudioOutput())
+        inputs[port] = static_cast<const float*> (data);
+    else if (port < layout.firstControl())
+        outputs[port - layout.firstAudioOutput()] = static_cast<float*> (data);
+    else if (port < layout.latency())
+        controls[port - layout.firstControl()] = static_cast<const float*> (data);
+    else if (port == layout.latency())
+        latency = static_cast<float*> (data);
+}
+
+void OrvoLv2Plugin::activate()
+{
+    const auto channels = juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+    scratch.setSize (channels, blockSize);
+    scratch.clear();
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    active = true;
+}
+
+void OrvoLv2Plugin::deactivate()
+{
+    processor->releaseResources();
+    active = false;
+}
+
+void OrvoLv2Plugin::noteEditorWrite (size_t parameter, float value) noexcept
+{
+    editorWriteAges[parameter] = 0;
+    editorWrites[parameter] = value;
+}
+
+void OrvoLv2Plugin::applyPortChanges (uint32_t numSamples) noexcept
+{
+    const auto adopt = adoptPortValues.exchange (false);
+    const auto patience = (uint32_t) sampleRate;
+
+    for (size_t i = 0; i < OrvoLv2::numControls; ++i)
+    {
+        if (controls[i] == nullptr)
+            continue;
+
+        const auto value = *controls[i];
+        auto written = editorWrites[i].load();
+
+        // Only the value read is cleared: the editor may have written a newer one since.
+        const auto clearWrite = [this, i, written]
+        {
+            auto expected = written;
+            editorWrites[i].compare_exchange_strong (expected, none);
+        };
+
+        if (! std::isnan (written) && (editorWriteAges[i] += numSamples) > patience)
+            clearWrite();
+
+        if (! std::isfinite (value) || value == portValues[i].load())
+            continue;
+
+        portValues[i] = value;
+
+        if (adopt)
+            continue;
+
+        // The editor's own value coming back, or one it has already moved past.
+        if (! std::isnan (written))
+        {
+            if (value == written)
+                clearWrite();
+
+            continue;
+        }
+
+        auto& parameter = *parameters[i];
+        const auto normalised
+            = parameter.convertTo0to1 (OrvoLv2::parameterValueForPort (OrvoParameterInfo::all()[i], value));
+
+        if (normalised != parameter.getValue())
+        {
+            parameter.setValue (normalised);
+            parameter.sendValueChangedMessageToListeners (normalised);
+        }
+    }
+}
+
+void OrvoLv2Plugin::run (uint32_t numSamples) noexcept
+{
+    applyPortChanges (numSamples);
+
+    if (latency != nullptr)
+        *latency = 0.0f;
+
+    if (! active)
+        return;
+
+    for (uint32_t offset = 0; offset < numSamples;)
+    {
+        const auto chunk = juce::jmin (numSamples - offset, (uint32_t) blockSize);
+        process (offset, chunk);
+        offset += chunk;
+    }
+}
+
+void OrvoLv2Plugin::process (uint32_t offset, uint32_t numSamples) noexcept
+{
+    // Through the scratch buffer both ways: hosts may hand any input and output the
+    // same memory, and the sidechain must not be written in the host's buffer.
+    const auto bytes = numSamples * sizeof (float);
+    const auto channels = scratch.getNumChannels();
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* destination = scratch.getWritePointer (ch);
+        const auto* source = (size_t) ch < inputs.size() ? inputs[(size_t) ch] : nullptr;
+
+        if (source != nullptr)
+            std::memcpy (destination, source + offset, bytes);
+        else
+            std::memset (destination, 0, bytes);
+    }
+
+    view.setDataToReferTo (scratch.getArrayOfWritePointers(), channels, (int) numSamples);
+    processor->processBlock (view, midi);
+
+    for (size_t ch = 0; ch < outputs.size(); ++ch)
+        if (outputs[ch] != nullptr)
+            std::memcpy (outputs[ch] + offset, scratch.getReadPointer ((int) ch), bytes);
+}
+
+//==============================================================================
+LV2_State_Status OrvoLv2Plugin::save (LV2_State_Store_Function store, LV2_State_Handle handle)
+{
+    if (map == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+    if (xml == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return store (handle, map->map (map->handle, OrvoLv2::stateKey), text.toRawUTF8(), text.getNumBytesAsUTF8() + 1,
+                  atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+const char* OrvoLv2Plugin::retrieveString (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                           const char* key, size_t& size) const
+{
+    uint32_t type = 0, flags = 0;
+    size = 0;
+    const auto* data = static_cast<const char*> (retrieve (handle, map->map (map->handle, key), &size, &type, &flags));
+
+    if (data == nullptr || type != atomString || size == 0)
+        return nullptr;
+
+    // A string atom ends in its terminator; anything else is not one.
+    if (data[size - 1] != '\0')
+        return nullptr;
+
+    --size;
+    return data;
+}
+
+LV2_State_Status OrvoLv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
+    if (map == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    size_t size = 0;
+    juce::MemoryBlock block;
+
+    if (const auto* text = retrieveString (retrieve, handle, OrvoLv2::stateKey, size))
+    {
+        if (const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size)))
+            juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    }
+    else if (const auto* legacy = retrieveString (retrieve, handle, OrvoLv2::legacyStateKey, size))
+    {
+        block.fromBase64Encoding (juce::String::fromUTF8 (legacy, (int) size));
+    }
+
+    if (! block.isEmpty())
+    {
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        adoptPortValues = true;
+        return LV2_STATE_SUCCESS;
+    }
+
+    // A bundle preset: its values come through the ports, its name through here.
+    if (const auto* name = retrieveString (retrieve, handle, OrvoLv2::presetNameKey, size))
+    {
+        const auto presetName = juce::String::fromUTF8 (name, (int) size);
+        auto& presets = processor->presetManager;
+
+        for (int i = 0; i < presets.getNumPresets(); ++i)
+        {
+            const auto preset = presets.getPresetByIndex (i);
+
+            if (preset.factory && preset.name == presetName)
+            {
+                presets.setCurrentPresetFromPath (preset.path);
+                break;
+            }
+        }
+    }
+
+    return LV2_STATE_SUCCESS;
+}
+
+//==============================================================================
+namespace
+{
+template <const OrvoLv2::PortLayout& layout>
+LV2_Handle instantiate (const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
+{
+    try
+    {
+        return new OrvoLv2Plugin (layout, rate, features);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+const LV2_State_Interface stateInterface {
+    [] (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
+        const LV2_Feature* const*) { return static_cast<OrvoLv2Plugin*> (instance)->save (store, handle); },
+    [] (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t,
+        const LV2_Feature* const*) { return static_cast<OrvoLv2Plugin*> (instance)->restore (retrieve, handle); }
+};
+
+template <const OrvoLv2::PortLayout& layout>
+LV2_Descriptor makeDescriptor() noexcept
+{
+    return { layout.uri(),
+             instantiate<layout>,
+             [] (LV2_Handle instance, uint32_t port, void* data)
+             { static_cast<OrvoLv2Plugin*> (instance)->connectPort (port, data); },
+             [] (LV2_Handle instance) { static_cast<OrvoLv2Plugin*> (instance)->activate(); },
+             [] (LV2_Handle instance, uint32_t numSamples)
+             { static_cast<OrvoLv2Plugin*> (instance)->run (numSamples); },
+             [] (LV2_Handle instance) { static_cast<OrvoLv2Plugin*> (instance)->deactivate(); },
+             [] (LV2_Handle instance) { delete static_cast<OrvoLv2Plugin*> (instance); },
+             [] (const char* uri) -> const void*
+             { return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : nullptr; } };
+}
+} // namespace
+
+const LV2_Descriptor* OrvoLv2Plugin::getDescriptor (uint32_t index) noexcept
+{
+    static const LV2_Descriptor descriptors[] { makeDescriptor<OrvoLv2::withSidechain>(),
+                                                makeDescriptor<OrvoLv2::withoutSidechain>() };
+    return index < std::size (descriptors) ? &descriptors[index] : nullptr;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Lv2MessageThread.h"
+#include "OrvoLv2Ports.h"
+#include "plugin/DynamicEqAudioProcessor.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+/**
+    Orvo as an LV2 plug-in: the processor behind one control port per parameter.
+
+    No host feature is required. With urid:map the state interface works; with the
+    options feature the block length the host announces is prepared; without either the
+    plug-in still processes and follows its ports. Any block length is processed, in
+    chunks no longer than the prepared size.
+
+    A port's value reaches the processor at the next run(), with zero samples too, and
+    only when the host changed it: the editor can then change the processor directly
+    and report to the host without the two taking turns. Values the editor wrote come
+    back through the port; they are recognised and not applied a second time.
+*/
+class OrvoLv2Plugin
+{
+public:
+    OrvoLv2Plugin (const OrvoLv2::PortLayout& layout, double sampleRate, const LV2_Feature* const* features);
+    ~OrvoLv2Plugin();
+
+    /** The form with the sidechain at 0, the one without at 1. */
+    static const LV2_Descriptor* getDescriptor (uint32_t index) noexcept;
+
+    const OrvoLv2::PortLayout& getLayout() const noexcept { return layout; }
+
+    void connectPort (uint32_t port, void* data) noexcept;
+    void activate();
+    void deactivate();
+    void run (uint32_t numSamples) noexcept REALTIME_NONBLOCKING;
+
+    LV2_State_Status save (LV2_State_Store_Function store, LV2_State_Handle handle);
+    LV2_State_Status restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+
+    DynamicEqAudioProcessor& getProcessor() noexcept { return *processor; }
+
+    /** The last value the host's port held, in the parameter's units; NaN before the first run. */
+    float getPortValue (size_t parameter) const noexcept { return portValues[parameter].load(); }
+
+    /** The editor is about to write this value to the host for the parameter's port. */
+    void noteEditorWrite (size_t parameter, float value) noexcept;
+
+private:
+    void applyPortChanges (uint32_t numSamples) noexcept REALTIME_NONBLOCKING;
+    void process (uint32_t offset, uint32_t numSamples) noexcept REALTIME_NONBLOCKING;
+
+    const char* retrieveString (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, const char* key,
+                                size_t& size) const;
+
+    const OrvoLv2::PortLayout layout;
+    const bool runsMessageLoop = Lv2MessageThread::isWanted();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    std::optional<juce::SharedResourcePointer<Lv2MessageThread>> messageThread;
+    std::unique_ptr<DynamicEqAudioProcessor> processor;
+    std::array<juce::RangedAudioParameter*, OrvoLv2::numControls> parameters {};
+
+    const LV2_URID_Map* map = nullptr;
+    LV2_URID atomString = 0;
+
+    double sampleRate;
+    int blockSize = 1024;
+    bool active = false;
+
+    std::array<const float*, 3> inputs {};
+    std::array<float*, 2> outputs {};
+    std::array<const float*, OrvoLv2::numControls> controls {};
+    float* latency = nullptr;
+
+    /** What each port held when last read; NaN until then, so the first run applies all. */
+    std::array<std::atomic<float>, OrvoLv2::numControls> portValues;
+    /** The editor's last write per port, NaN when none is on its way, and how many
+        samples ago it was made: a host that never echoes it frees the port after a second. */
+    std::array<std::atomic<float>, OrvoLv2::numControls> editorWrites;
+    std::array<std::atomic<uint32_t>, OrvoLv2::numControls> editorWriteAges {};
+    /** A state that carried parameters was restored: the ports' current values are the
+        host's idea from before it and are taken as seen, not applied. */
+    std::atomic<bool> adoptPortValues { false };
+
+    juce::AudioBuffer<float> scratch;
+    juce::AudioBuffer<float> view;
+    juce::MidiBuffer midi;
+
+    JUCE_DECLARE_NON_COPYABLE (OrvoLv2Plugin)
+};
