@@ -137,6 +137,11 @@ void OrvoLv2Plugin::deactivate()
     active = false;
 }
 
+bool OrvoLv2Plugin::takeHostChange (size_t parameter) noexcept
+{
+    return hostChanges[parameter].exchange (false);
+}
+
 void OrvoLv2Plugin::noteEditorWrite (size_t parameter, float value) noexcept
 {
     editorWriteAges[parameter] = 0;
@@ -189,8 +194,16 @@ void OrvoLv2Plugin::applyPortChanges (uint32_t numSamples) noexcept
 
         if (normalised != parameter.getValue())
         {
-            parameter.setValue (normalised);
-            parameter.sendValueChangedMessageToListeners (normalised);
+            // The parameter tree passes the value on to the processor under a lock of its
+            // own that is only ever taken for a moment, when its listeners change, as
+            // JUCE's wrappers do from the audio thread. The editor hears of it from the
+            // UI thread (takeHostChange), outside the audio thread.
+            {
+                const realtime::ScopedPermittedBlocking permitted;
+                parameter.setValue (normalised);
+            }
+
+            hostChanges[i] = true;
         }
     }
 }

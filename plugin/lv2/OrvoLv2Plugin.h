@@ -50,6 +50,10 @@ public:
     /** The last value the host's port held, in the parameter's units; NaN before the first run. */
     float getPortValue (size_t parameter) const noexcept { return portValues[parameter].load(); }
 
+    /** Whether the host changed the parameter since the last call: the editor's controls
+        are told from the UI thread, never from run(). */
+    bool takeHostChange (size_t parameter) noexcept;
+
     /** The editor is about to write this value to the host for the parameter's port. */
     void noteEditorWrite (size_t parameter, float value) noexcept;
 
@@ -85,6 +89,7 @@ private:
         samples ago it was made: a host that never echoes it frees the port after a second. */
     std::array<std::atomic<float>, OrvoLv2::numControls> editorWrites;
     std::array<std::atomic<uint32_t>, OrvoLv2::numControls> editorWriteAges {};
+    std::array<std::atomic<bool>, OrvoLv2::numControls> hostChanges {};
     /** A state that carried parameters was restored: the ports' current values are the
         host's idea from before it and are taken as seen, not applied. */
     std::atomic<bool> adoptPortValues { false };

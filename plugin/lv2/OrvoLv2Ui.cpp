@@ -73,6 +73,12 @@ OrvoLv2Ui::~OrvoLv2Ui()
 void OrvoLv2Ui::idle()
 {
     hostLoop->dispatchPending();
+
+    for (size_t i = 0; i < OrvoLv2::numControls; ++i)
+        if (plugin.takeHostChange (i))
+            if (auto* parameter = plugin.getProcessor().parameters.getParameter (OrvoParameterInfo::all()[i].id))
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     writeChangedParameters();
 }
 
