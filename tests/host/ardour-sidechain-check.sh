@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Orvo's sidechain in a host that routes sidechains itself: Ardour, headless on its
-# dummy backend, keys a bus through Orvo from another bus, in VST3 and in LV2. The
-# keyed bus must come out at least 6 dB quieter with the key fed, and within 1 dB of
-# its unkeyed level once the key is disconnected again.
+# dummy backend, keys a bus through Orvo from another bus, in VST3, in LV2 and in LV2
+# set up by a preset of the earlier build. The keyed bus must come out at least 6 dB
+# quieter with the key fed, and within 1 dB of its unkeyed level once the key is
+# disconnected again.
 #   ardour-sidechain-check.sh PATH/TO/Orvo.vst3 PATH/TO/Orvo.lv2
 set -uo pipefail
 
@@ -18,8 +19,8 @@ mkdir -p "$HOME/.vst3" "$LV2_PATH/orvo-test.lv2"
 ln -s "$vst3" "$HOME/.vst3/Orvo.vst3"
 ln -s "$lv2" "$LV2_PATH/Orvo.lv2"
 
-# The LV2 settings travel as a preset holding Orvo's state, in the text form JUCE's
-# wrapper stores: the block's length, a dot, then JUCE's own base-64 of the block.
+# The earlier LV2 build's settings travel as a preset holding Orvo's state, in the text
+# form its wrapper stored: the block's length, a dot, then JUCE's own base-64 of the block.
 state="$(/usr/bin/python3 - <<'PY'
 import struct
 xml = (b'<orvo version="1.5.4"><PARAM id="frequency" value="20000"/><PARAM id="gain" value="-18"/>'
@@ -49,7 +50,7 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanne
     >"$work/scan.log" 2>&1 || { cat "$work/scan.log"; echo "ardour-sidechain-check: the VST3 scan failed"; exit 1; }
 
 status=0
-for format in VST3 LV2; do
+for format in VST3 LV2 LV2-1.5.4; do
     ORVO_FORMAT="$format" ORVO_SESSION="$work/session-$format" timeout 180 ardour7-lua "$here/ardour-sidechain.lua" \
         >"$work/$format.log" 2>&1
     read -r unkeyed keyed released < <(awk -v f="$format" '$1 == "RESULT" && $2 == f { print $4, $6, $8 }' "$work/$format.log")

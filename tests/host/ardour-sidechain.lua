@@ -2,7 +2,9 @@
 -- runs through Orvo, a second bus of louder noise feeds Orvo's sidechain through a
 -- sidechain send, and the first bus's level is read with the key connected and not.
 -- Orvo is set up (a 20 kHz low shelf whose gain the sidechain pulls down to -18 dB)
--- by parameters for VST3 and by a preset holding its state for LV2, as a user would.
+-- by its parameters, as a user would: normalised for VST3, in their own units on the
+-- LV2 control ports, and for "LV2-1.5.4" by a preset holding the state block the
+-- earlier LV2 build stored, as sessions and presets saved with it do.
 -- Run by ardour-sidechain-check.sh, which sets ORVO_FORMAT and ORVO_SESSION.
 
 local format = os.getenv ("ORVO_FORMAT")
@@ -35,7 +37,13 @@ end
 assert (not orvo:isnil (), format .. " plug-in not found")
 main:add_processor_by_index (orvo, 1, nil, true)
 
-if format == "VST3" then
+if format == "LV2" then
+	-- By control port, in parameter order: the same settings in their own units.
+	local settings = { [0] = 20000, [2] = -18, [3] = 1, [6] = 12, [7] = 1, [14] = 2, [15] = 0 }
+	for index, value in pairs (settings) do
+		ARDOUR.LuaAPI.set_processor_param (orvo, index, value)
+	end
+elseif format == "VST3" then
 	-- Normalised values, by parameter index: frequency 20 kHz, gain -18 dB, low shelf,
 	-- mod makeup +12 dB, sidechain on, destination gain, minimum 0 %.
 	local settings = { [0] = 1.0, [2] = 0.0, [3] = 1 / 6, [6] = 1.0, [7] = 1.0, [14] = 1.0, [15] = 0.0 }
