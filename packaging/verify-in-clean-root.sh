@@ -89,9 +89,13 @@ print('  ', out.shape, out.dtype, 'and a render of', round(record['duration_seco
     say "$label: the test tools (not Orvo's dependencies)"
     run "$root" "apt-get install -y -qq --no-install-recommends lilv-utils jalv jackd2 procps xvfb x11-utils x11-apps netpbm >/dev/null"
 
-    say "$label: lv2ls lists the plug-in"
+    say "$label: lv2ls lists both forms of the plug-in, and lv2apply renders with the one without a sidechain"
     run "$root" "LV2_PATH=$lv2 lv2ls" >"$work/lv2ls.txt"
     grep -qx 'https://kolbrith.com/plugins/orvo' "$work/lv2ls.txt" || fail "$label: lv2ls does not list Orvo"
+    grep -qx 'https://kolbrith.com/plugins/orvo#no-sidechain' "$work/lv2ls.txt" \
+        || fail "$label: lv2ls does not list Orvo (no sidechain)"
+    run "$root" "LV2_PATH=$lv2 lv2apply -i /tmp/demo.wav -o /tmp/out-lv2.wav -c gain -9 'https://kolbrith.com/plugins/orvo#no-sidechain'" \
+        || fail "$label: lv2apply could not render with Orvo"
 
     say "$label: jalv runs it on a JACK dummy backend"
     run "$root" "bash /tmp/jalv-check.sh $lv2/Orvo.lv2" || fail "$label: jalv could not run Orvo"
