@@ -15,16 +15,6 @@ constexpr int defaultBlockSize = 1024;
 constexpr int largestBlockSize = 8192;
 constexpr float none = std::numeric_limits<float>::quiet_NaN();
 
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    if (features != nullptr)
-        for (auto* const* f = features; *f != nullptr; ++f)
-            if (std::strcmp ((*f)->URI, uri) == 0)
-                return (*f)->data;
-
-    return nullptr;
-}
-
 /** The block length the host's options announce, or 0. */
 int announcedBlockLength (const LV2_URID_Map* map, const LV2_Options_Option* options) noexcept
 {
@@ -78,13 +68,13 @@ OrvoLv2Plugin::OrvoLv2Plugin (const OrvoLv2::PortLayout& portLayout, double rate
 
     processor = std::make_unique<DynamicEqAudioProcessor>();
 
-    map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
+    map = static_cast<const LV2_URID_Map*> (OrvoLv2::findFeature (features, LV2_URID__map));
 
     if (map != nullptr)
         atomString = map->map (map->handle, LV2_ATOM__String);
 
     const auto announced = announcedBlockLength (
-        map, static_cast<const LV2_Options_Option*> (findFeature (features, LV2_OPTIONS__options)));
+        map, static_cast<const LV2_Options_Option*> (OrvoLv2::findFeature (features, LV2_OPTIONS__options)));
     blockSize = announced > 0 ? announced : defaultBlockSize;
 
     for (size_t i = 0; i < OrvoLv2::numControls; ++i)

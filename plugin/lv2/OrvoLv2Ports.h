@@ -2,7 +2,10 @@
 
 #include "plugin/OrvoParameters.h"
 
+#include <lv2/core/lv2.h>
+
 #include <cstdint>
+#include <cstring>
 
 /** The LV2 plug-in's ports and URIs, shared by the plug-in, its editor and the bundle's
     description so that the three never disagree. */
@@ -57,6 +60,17 @@ inline bool isToggle (const OrvoParameterInfo& info) noexcept
 inline bool isEnumeration (const OrvoParameterInfo& info) noexcept
 {
     return info.kind == OrvoParameterInfo::Kind::choice && ! isToggle (info);
+}
+
+/** The data of the host's feature with this URI, or nullptr when it offers none. */
+inline const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
+{
+    if (features != nullptr)
+        for (auto* const* f = features; *f != nullptr; ++f)
+            if (std::strcmp ((*f)->URI, uri) == 0)
+                return (*f)->data;
+
+    return nullptr;
 }
 
 /** A control port's value as the parameter takes it: inside its range, a toggle on

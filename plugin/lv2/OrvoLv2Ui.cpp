@@ -8,16 +8,6 @@
 
 namespace
 {
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    if (features != nullptr)
-        for (auto* const* f = features; *f != nullptr; ++f)
-            if (std::strcmp ((*f)->URI, uri) == 0)
-                return (*f)->data;
-
-    return nullptr;
-}
-
 /** Equal to float precision: a value the parameter's range round-trips is not a change. */
 bool sameValue (float a, float b) noexcept
 {
@@ -176,18 +166,19 @@ const LV2UI_Descriptor* OrvoLv2Ui::getDescriptor() noexcept
         [] (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
             LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle
         {
-            auto* plugin
-                = static_cast<OrvoLv2Plugin*> (const_cast<void*> (findFeature (features, LV2_INSTANCE_ACCESS_URI)));
-            auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
+            auto* plugin = static_cast<OrvoLv2Plugin*> (
+                const_cast<void*> (OrvoLv2::findFeature (features, LV2_INSTANCE_ACCESS_URI)));
+            auto* parent = const_cast<void*> (OrvoLv2::findFeature (features, LV2_UI__parent));
 
             if (plugin == nullptr || parent == nullptr || write == nullptr || widget == nullptr)
                 return nullptr;
 
             // Created on the host's UI thread, which becomes JUCE's message thread for it.
             juce::SharedResourcePointer<Lv2HostDrivenLoop> loop;
-            auto* ui = new OrvoLv2Ui (*plugin, parent, write, controller,
-                                      static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize)),
-                                      static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch)));
+            auto* ui
+                = new OrvoLv2Ui (*plugin, parent, write, controller,
+                                 static_cast<const LV2UI_Resize*> (OrvoLv2::findFeature (features, LV2_UI__resize)),
+                                 static_cast<const LV2UI_Touch*> (OrvoLv2::findFeature (features, LV2_UI__touch)));
             *widget = ui->getWidget();
             return ui;
         },
