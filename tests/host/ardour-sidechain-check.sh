@@ -49,9 +49,12 @@ TTL
 LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Orvo.vst3" \
     >"$work/scan.log" 2>&1 || { cat "$work/scan.log"; echo "ardour-sidechain-check: the VST3 scan failed"; exit 1; }
 
+# The factory presets' names, which Ardour must list from the bundle.
+presets="$(cd "$here/../../presets" && find . -name '*.vpre' -exec basename {} .vpre \; | paste -sd '|')"
+
 status=0
 for format in VST3 LV2 LV2-1.5.4; do
-    ORVO_FORMAT="$format" ORVO_SESSION="$work/session-$format" timeout 180 ardour7-lua "$here/ardour-sidechain.lua" \
+    ORVO_PRESET_NAMES="$presets" ORVO_FORMAT="$format" ORVO_SESSION="$work/session-$format" timeout 180 ardour7-lua "$here/ardour-sidechain.lua" \
         >"$work/$format.log" 2>&1
     read -r unkeyed keyed released < <(awk -v f="$format" '$1 == "RESULT" && $2 == f { print $4, $6, $8 }' "$work/$format.log")
 
@@ -60,6 +63,15 @@ for format in VST3 LV2 LV2-1.5.4; do
         echo "ardour-sidechain-check: $format: Ardour did not finish the run"
         status=1
         continue
+    fi
+
+    if [ "$format" = LV2 ]; then
+        read -r listed wanted < <(awk '$1 == "PRESETS" { print $2, $4 }' "$work/$format.log")
+        frequency="$(awk '$1 == "PRESET" { print $3 }' "$work/$format.log")"
+        echo "LV2 in Ardour: ${listed:-no} of ${wanted:-the} factory presets in its preset list;" \
+             "\"Vocal De-esser\" sets Frequency to ${frequency:-nothing} Hz"
+        [ -n "${wanted:-}" ] && [ "$listed" -eq "$wanted" ] && [ "$wanted" -gt 0 ] || status=1
+        [ "${frequency:-}" = 7000.0 ] || status=1
     fi
 
     verdict="$(awk -v u="$unkeyed" -v k="$keyed" -v r="$released" 'BEGIN {

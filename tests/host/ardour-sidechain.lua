@@ -38,6 +38,17 @@ assert (not orvo:isnil (), format .. " plug-in not found")
 main:add_processor_by_index (orvo, 1, nil, true)
 
 if format == "LV2" then
+	-- The factory presets are in the host's preset list, and one loads.
+	local plugin = orvo:to_insert ():plugin (0)
+	local listed, wanted = 0, 0
+	for name in string.gmatch (os.getenv ("ORVO_PRESET_NAMES"), "[^|]+") do
+		wanted = wanted + 1
+		if plugin:preset_by_label (name) then
+			listed = listed + 1
+		end
+	end
+	print (string.format ("PRESETS %d of %d", listed, wanted))
+
 	-- By control port, in parameter order: the same settings in their own units.
 	local settings = { [0] = 20000, [2] = -18, [3] = 1, [6] = 12, [7] = 1, [14] = 2, [15] = 0 }
 	for index, value in pairs (settings) do
@@ -79,4 +90,13 @@ send:output ():disconnect_all (nil)
 local released = level ()
 
 print (string.format ("RESULT %s unkeyed %.2f keyed %.2f released %.2f", format, unkeyed, keyed, released))
+
+-- Last, a factory preset from the host's list sets the controls.
+if format == "LV2" then
+	local plugin = orvo:to_insert ():plugin (0)
+	local deEsser = plugin:preset_by_label ("Vocal De-esser")
+	assert (deEsser and plugin:load_preset (deEsser), "the factory preset did not load")
+	ARDOUR.LuaAPI.usleep (200000)
+	print (string.format ("PRESET frequency %.1f", ARDOUR.LuaAPI.get_processor_param (orvo, 0, true)))
+end
 close_session ()
