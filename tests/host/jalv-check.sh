@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs Orvo's LV2 bundle in jalv, a host not built on JUCE, on a private JACK server
 # with the dummy backend: a metronome feeds its input and its output is recorded.
-# Fails unless the plug-in loads with its sidechain port, processes audio to a non-silent recording and
-# jalv exits cleanly.
+# Fails unless the plug-in loads with its sidechain port, processes audio to a non-silent
+# recording, jalv lists its presets and applies one, and jalv exits cleanly.
 #   jalv-check.sh PATH/TO/Orvo.lv2
 set -uo pipefail
 
@@ -11,7 +11,7 @@ start_private_jack "$1"
 
 # jalv runs until its standard input closes.
 mkfifo "$work/stdin"
-jalv -n orvo-check "$uri" <"$work/stdin" >"$work/jalv.log" 2>&1 &
+stdbuf -oL jalv -n orvo-check "$uri" <"$work/stdin" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 pids+=("$jalv_pid")
 exec 3>"$work/stdin"
@@ -41,6 +41,16 @@ jack_rec -f "$work/out.wav" -d 2 -b 16 orvo-check:audio_out_1 orvo-check:audio_o
 loud="$(od -An -v -t d2 -j 44 "$work/out.wav" | tr -s ' ' '\n' | awk '($1 > 1000 || $1 < -1000) { n++ } END { print n + 0 }')"
 [ "$loud" -gt 100 ] || fail "the recorded output is silent ($loud loud samples)"
 
+# jalv lists the bundle's presets, and one sets the controls it shows.
+echo "presets" >&3
+for _ in $(seq 25); do grep -q "Vocal De-esser" "$work/jalv.log" && break; sleep 0.2; done
+grep -q "Vocal De-esser" "$work/jalv.log" || fail "jalv lists no factory presets"
+echo "preset https://kolbrith.com/plugins/orvo/presets/vocal-de-esser" >&3
+sleep 0.5
+echo "controls" >&3
+for _ in $(seq 25); do grep -Eq "(^|> )frequency = 7000" "$work/jalv.log" && break; sleep 0.2; done
+grep -Eq "(^|> )frequency = 7000" "$work/jalv.log" || fail "the preset did not set Frequency to 7000 Hz"
+
 exec 3>&-
 for _ in $(seq 50); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$jalv_pid" 2>/dev/null && fail "jalv did not exit after its input closed"
@@ -48,4 +58,4 @@ wait "$jalv_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "jalv exited with status $status"
 
-echo "jalv-check: Orvo ran in jalv and processed audio ($loud loud samples in 2 s)"
+echo "jalv-check: Orvo ran in jalv and processed audio ($loud loud samples in 2 s); its presets listed and applied"
