@@ -159,6 +159,11 @@ void KolbrithProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreStateBlock (data, sizeInBytes);
+}
+
+bool KolbrithProcessor::restoreStateBlock (const void* data, int sizeInBytes)
+{
     // Parsed and migrated before processLock is taken, so the audio thread never waits
     // for a block from outside to be read, however large or hostile: only for the new
     // values to be applied.
@@ -191,7 +196,7 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     programChange.cancel();
 
     if (! state.isValid())
-        return;
+        return false;
 
     aboutToLoadState (false, false);
 
@@ -203,6 +208,7 @@ void KolbrithProcessor::setStateInformation (const void* data, int sizeInBytes)
     presetManager.setCurrentPresetFromPath (presetPath);
 
     stateLoaded (false, false);
+    return true;
 }
 
 void KolbrithProcessor::takeInitialPatchSnapshot()

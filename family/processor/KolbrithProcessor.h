@@ -54,6 +54,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** As setStateInformation(), saying whether the block was one of ours and applied;
+        anything else leaves every setting as it was. */
+    bool restoreStateBlock (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================

@@ -1,5 +1,7 @@
 #include "OrvoLv2Plugin.h"
 
+#include "family/processor/SafeParsing.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
@@ -260,22 +262,23 @@ LV2_State_Status OrvoLv2Plugin::save (LV2_State_Store_Function store, LV2_State_
                   atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
-const char* OrvoLv2Plugin::retrieveString (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
-                                           const char* key, size_t& size) const
+OrvoLv2Plugin::Retrieved OrvoLv2Plugin::retrieveText (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                                      const char* key, juce::String& text) const
 {
     uint32_t type = 0, flags = 0;
-    size = 0;
+    size_t size = 0;
     const auto* data = static_cast<const char*> (retrieve (handle, map->map (map->handle, key), &size, &type, &flags));
 
-    if (data == nullptr || type != atomString || size == 0)
-        return nullptr;
+    if (data == nullptr)
+        return Retrieved::absent;
 
-    // A string atom ends in its terminator; anything else is not one.
-    if (data[size - 1] != '\0')
-        return nullptr;
+    // A string atom ends in its terminator; the text must be UTF-8 and of a size ours has.
+    if (type != atomString || size == 0 || data[size - 1] != '\0'
+        || size > (size_t) kolbrith::SafeParsing::maxDocumentSize
+        || ! kolbrith::SafeParsing::textFromBytes (data, size - 1, text))
+        return Retrieved::unusable;
 
-    --size;
-    return data;
+    return Retrieved::text;
 }
 
 LV2_State_Status OrvoLv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
@@ -283,37 +286,44 @@ LV2_State_Status OrvoLv2Plugin::restore (LV2_State_Retrieve_Function retrieve, L
     if (map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
 
-    size_t size = 0;
+    juce::String text;
     juce::MemoryBlock block;
+    auto found = retrieveText (retrieve, handle, OrvoLv2::stateKey, text);
 
-    if (const auto* text = retrieveString (retrieve, handle, OrvoLv2::stateKey, size))
+    if (found == Retrieved::text)
     {
-        if (const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size)))
+        if (const auto xml = kolbrith::SafeParsing::parseXml (text))
             juce::AudioProcessor::copyXmlToBinary (*xml, block);
     }
-    else if (const auto* legacy = retrieveString (retrieve, handle, OrvoLv2::legacyStateKey, size))
+    else if (found == Retrieved::absent)
     {
-        block.fromBase64Encoding (juce::String::fromUTF8 (legacy, (int) size));
+        found = retrieveText (retrieve, handle, OrvoLv2::legacyStateKey, text);
+
+        if (found == Retrieved::text && ! block.fromBase64Encoding (text))
+            block.reset();
     }
 
-    if (! block.isEmpty())
+    if (found != Retrieved::absent)
     {
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+        // The host's port values are the settings of the moment before: only a state
+        // that was applied outranks them. One that was not leaves everything as it was.
+        if (block.isEmpty() || ! processor->restoreStateBlock (block.getData(), (int) block.getSize()))
+            return LV2_STATE_ERR_BAD_TYPE;
+
         adoptPortValues = true;
         return LV2_STATE_SUCCESS;
     }
 
     // A bundle preset: its values come through the ports, its name through here.
-    if (const auto* name = retrieveString (retrieve, handle, OrvoLv2::presetNameKey, size))
+    if (retrieveText (retrieve, handle, OrvoLv2::presetNameKey, text) == Retrieved::text)
     {
-        const auto presetName = juce::String::fromUTF8 (name, (int) size);
         auto& presets = processor->presetManager;
 
         for (int i = 0; i < presets.getNumPresets(); ++i)
         {
             const auto preset = presets.getPresetByIndex (i);
 
-            if (preset.factory && preset.name == presetName)
+            if (preset.factory && preset.name == text)
             {
                 presets.setCurrentPresetFromPath (preset.path);
                 break;

@@ -61,8 +61,16 @@ private:
     void applyPortChanges (uint32_t numSamples) noexcept REALTIME_NONBLOCKING;
     void process (uint32_t offset, uint32_t numSamples) noexcept REALTIME_NONBLOCKING;
 
-    const char* retrieveString (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, const char* key,
-                                size_t& size) const;
+    enum class Retrieved
+    {
+        absent,
+        unusable,
+        text
+    };
+
+    /** The string the host keeps under the key, checked before JUCE reads it. */
+    Retrieved retrieveText (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, const char* key,
+                            juce::String& text) const;
 
     const OrvoLv2::PortLayout layout;
     const bool runsMessageLoop = Lv2MessageThread::isWanted();

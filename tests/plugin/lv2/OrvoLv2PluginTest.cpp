@@ -341,6 +341,47 @@ TEST (OrvoLv2PluginTest, StateKeepsTheSettingsAndOutranksThePortsOfTheMomentBefo
     EXPECT_EQ (noMap.restore(), LV2_STATE_ERR_NO_FEATURE);
 }
 
+TEST (OrvoLv2PluginTest, AStateThatCannotBeUsedChangesNothingAndLeavesThePortsInCharge)
+{
+    const TestLibrary library;
+
+    struct Case
+    {
+        const char* what;
+        const char* key;
+        std::string text;
+        bool asString;
+    };
+
+    const Case cases[] = {
+        { "not UTF-8", OrvoLv2::stateKey, "<orvo version=\"1.5.4\"><PARAM id=\"gain\" value=\"\xff\xfe\"/></orvo>",
+          true },
+        { "not XML", OrvoLv2::stateKey, "gain = -18", true },
+        { "someone else's XML", OrvoLv2::stateKey, "<other><PARAM id=\"gain\" value=\"-18\"/></other>", true },
+        { "nesting without end", OrvoLv2::stateKey, std::string (200000, '<'), true },
+        { "not a string", OrvoLv2::stateKey, "<orvo/>", false },
+        { "an earlier block that is not base 64", OrvoLv2::legacyStateKey, "276.%%%%", true },
+        { "an earlier block of noise", OrvoLv2::legacyStateKey, "12.ABCDEFGHIJKLMNOP", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+
+        if (c.asString)
+            host.storeString (c.key, c.text);
+        else
+            host.stored[FakeHost::mapUri (&host, c.key)] = { FakeHost::mapUri (&host, LV2_ATOM__Int), c.text };
+
+        host.control (OrvoParameter::gain) = -5.0f;
+        EXPECT_EQ (host.restore(), LV2_STATE_ERR_BAD_TYPE) << c.what;
+        EXPECT_NEAR (host.parameter (OrvoParameter::frequency), 5000.0f, 1e-2f) << c.what;
+
+        host.plugin->run (0);
+        EXPECT_NEAR (host.parameter (OrvoParameter::gain), -5.0f, 1e-4f) << c.what << ": the ports still count";
+    }
+}
+
 TEST (OrvoLv2PluginTest, ASessionSavedByTheEarlierWrapperReopensWithItsSettingsAndSound)
 {
     // The state block the 1.5.4 build stored: "Vocal De-esser" with Frequency 6500 Hz
