@@ -142,7 +142,6 @@ void OrvoLv2Plugin::noteEditorWrite (size_t parameter, float value) noexcept
 
 void OrvoLv2Plugin::applyPortChanges (uint32_t numSamples) noexcept
 {
-    const auto adopt = adoptPortValues.exchange (false);
     const auto patience = (uint32_t) sampleRate;
 
     for (size_t i = 0; i < OrvoLv2::numControls; ++i)
@@ -162,6 +161,8 @@ void OrvoLv2Plugin::applyPortChanges (uint32_t numSamples) noexcept
 
         if (! std::isnan (written) && (editorWriteAges[i] += numSamples) > patience)
             clearWrite();
+
+        const auto adopt = adoptPending[i].exchange (false);
 
         if (! std::isfinite (value) || value == portValues[i].load())
             continue;
@@ -257,9 +258,35 @@ LV2_State_Status OrvoLv2Plugin::save (LV2_State_Store_Function store, LV2_State_
     if (xml == nullptr)
         return LV2_STATE_ERR_UNKNOWN;
 
-    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    return store (handle, map->map (map->handle, OrvoLv2::stateKey), text.toRawUTF8(), text.getNumBytesAsUTF8() + 1,
-                  atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    const auto storeText = [&] (const char* key, const juce::String& text)
+    {
+        return store (handle, map->map (map->handle, key), text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, atomString,
+                      LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    };
+
+    // The ports whose value the host holds is not the processor's: it will write them
+    // back on reopening, and must not be believed then.
+    juce::StringArray behind;
+
+    for (size_t i = 0; i < OrvoLv2::numControls; ++i)
+    {
+        const auto& info = OrvoParameterInfo::all()[i];
+        const auto seen = portValues[i].load();
+        const auto value = parameters[i]->convertFrom0to1 (parameters[i]->getValue());
+
+        if (controls[i] != nullptr
+            && (adoptPending[i].load()
+                || (! std::isnan (seen) && ! OrvoLv2::sameValue (OrvoLv2::parameterValueForPort (info, seen), value))))
+            behind.add (info.id);
+    }
+
+    const auto status
+        = storeText (OrvoLv2::stateKey, xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+
+    if (status != LV2_STATE_SUCCESS || behind.isEmpty())
+        return status;
+
+    return storeText (OrvoLv2::portsBehindKey, behind.joinIntoString (" "));
 }
 
 OrvoLv2Plugin::Retrieved OrvoLv2Plugin::retrieveText (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
@@ -289,6 +316,7 @@ LV2_State_Status OrvoLv2Plugin::restore (LV2_State_Retrieve_Function retrieve, L
     juce::String text;
     juce::MemoryBlock block;
     auto found = retrieveText (retrieve, handle, OrvoLv2::stateKey, text);
+    const auto fromEarlierVersion = found == Retrieved::absent;
 
     if (found == Retrieved::text)
     {
@@ -305,12 +333,27 @@ LV2_State_Status OrvoLv2Plugin::restore (LV2_State_Retrieve_Function retrieve, L
 
     if (found != Retrieved::absent)
     {
-        // The host's port values are the settings of the moment before: only a state
-        // that was applied outranks them. One that was not leaves everything as it was.
+        // A state that cannot be used leaves everything as it was, the ports in charge.
         if (block.isEmpty() || ! processor->restoreStateBlock (block.getData(), (int) block.getSize()))
             return LV2_STATE_ERR_BAD_TYPE;
 
-        adoptPortValues = true;
+        // The ports' values now are the settings of the moment before the restore: seen,
+        // not applied; the host's changes from here on count. An earlier version's
+        // session had no such ports, so nothing the host writes to them before the next
+        // run is news; nor is what it writes to ports that were behind when this was saved.
+        juce::StringArray behind;
+
+        if (retrieveText (retrieve, handle, OrvoLv2::portsBehindKey, text) == Retrieved::text)
+            behind.addTokens (text, " ", {});
+
+        for (size_t i = 0; i < OrvoLv2::numControls; ++i)
+        {
+            if (controls[i] != nullptr && std::isfinite (*controls[i]))
+                portValues[i] = *controls[i];
+
+            adoptPending[i] = fromEarlierVersion || behind.contains (OrvoParameterInfo::all()[i].id);
+        }
+
         return LV2_STATE_SUCCESS;
     }
 

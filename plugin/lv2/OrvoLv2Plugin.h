@@ -98,9 +98,9 @@ private:
     std::array<std::atomic<float>, OrvoLv2::numControls> editorWrites;
     std::array<std::atomic<uint32_t>, OrvoLv2::numControls> editorWriteAges {};
     std::array<std::atomic<bool>, OrvoLv2::numControls> hostChanges {};
-    /** A state that carried parameters was restored: the ports' current values are the
-        host's idea from before it and are taken as seen, not applied. */
-    std::atomic<bool> adoptPortValues { false };
+    /** After a restore: what the host writes to these ports before the next run is its
+        stale record of them, taken as seen and not applied. */
+    std::array<std::atomic<bool>, OrvoLv2::numControls> adoptPending {};
 
     juce::AudioBuffer<float> scratch;
     juce::AudioBuffer<float> view;

@@ -4,6 +4,8 @@
 
 #include <lv2/core/lv2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +41,10 @@ constexpr const char* withoutSidechainUri = ORVO_LV2_URI "#no-sidechain";
 constexpr const char* uiUri = ORVO_LV2_URI ":UI";
 /** The processor's state as XML: the parameters, the preset's path and the version. */
 constexpr const char* stateKey = ORVO_LV2_URI "#state";
+/** The parameters whose port values the host held were not the processor's when the
+    state was saved (after an earlier version's state was read, say): on restoring,
+    what the host writes to those ports before the first run is its stale record. */
+constexpr const char* portsBehindKey = ORVO_LV2_URI "#portsBehind";
 /** Names the library preset a bundle preset stands for. */
 constexpr const char* presetNameKey = ORVO_LV2_URI "#presetName";
 /** What the earlier wrapper stored: the processor's state block in base 64. */
@@ -60,6 +66,13 @@ inline bool isToggle (const OrvoParameterInfo& info) noexcept
 inline bool isEnumeration (const OrvoParameterInfo& info) noexcept
 {
     return info.kind == OrvoParameterInfo::Kind::choice && ! isToggle (info);
+}
+
+/** Equal to float precision: a value the parameter's range round-trips is not a change. */
+inline bool sameValue (float a, float b) noexcept
+{
+    const auto larger = std::max ({ 1.0f, std::abs (a), std::abs (b) });
+    return std::abs (a - b) <= 1.0e-6f * larger;
 }
 
 /** The data of the host's feature with this URI, or nullptr when it offers none. */

@@ -6,15 +6,6 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
-/** Equal to float precision: a value the parameter's range round-trips is not a change. */
-bool sameValue (float a, float b) noexcept
-{
-    return std::abs (a - b) <= 1.0e-6f * juce::jmax (1.0f, std::abs (a), std::abs (b));
-}
-} // namespace
-
 OrvoLv2Ui::OrvoLv2Ui (OrvoLv2Plugin& p, LV2UI_Widget parent, LV2UI_Write_Function write, LV2UI_Controller c,
                       const LV2UI_Resize* resize, const LV2UI_Touch* t)
     : plugin (p)
@@ -82,14 +73,14 @@ void OrvoLv2Ui::writeChangedParameters()
     {
         const auto value = processor.parameters.getRawParameterValue (OrvoParameterInfo::all()[i].id)->load();
 
-        if (sameValue (value, lastValues[i]))
+        if (OrvoLv2::sameValue (value, lastValues[i]))
             continue;
 
         lastValues[i] = value;
         const auto port = plugin.getPortValue (i);
 
         if (! std::isnan (port)
-            && sameValue (value, OrvoLv2::parameterValueForPort (OrvoParameterInfo::all()[i], port)))
+            && OrvoLv2::sameValue (value, OrvoLv2::parameterValueForPort (OrvoParameterInfo::all()[i], port)))
             continue;
 
         plugin.noteEditorWrite (i, value);

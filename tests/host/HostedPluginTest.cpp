@@ -147,6 +147,39 @@ TEST_P (HostedPluginTest, DefaultsPassTheSignalAndDisabledIsBitExact)
     plugin->releaseResources();
 }
 
+TEST_P (HostedPluginTest, AChangeMadeRightAfterPreparingIsHeard)
+{
+    // JUCE's LV2 hosting prepares by restoring the state into a new instance; a change
+    // the host makes before the first block must not be taken for the stale port
+    // values of the moment before that restore.
+    const auto plugin = loadPlugin (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    auto* output = parameterNamed (*plugin, "Output");
+    ASSERT_NE (output, nullptr);
+    output->setValueNotifyingHost (1.0f); // +18 dB
+
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    float louder = 0.0f;
+
+    for (int block = 0; block < 2; ++block)
+    {
+        buffer.clear();
+
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, 0.01f * (float) std::sin (0.05 * (block * 512 + i)));
+
+        plugin->processBlock (buffer, midi);
+        louder = buffer.getMagnitude (0, 0, 512) / 0.01f;
+    }
+
+    EXPECT_GT (louder, 5.0f) << GetParam();
+    plugin->releaseResources();
+}
+
 /** Runs one block, which is when LV2 plug-ins receive parameter changes. */
 static void processOneBlock (juce::AudioPluginInstance& plugin)
 {

@@ -299,7 +299,7 @@ TEST (OrvoLv2PluginTest, AnyRunLengthSoundsLikeTheProcessorInPlaceOrNot)
     EXPECT_LE (maxDifference (withoutSidechain.process (input, 512), processorOutput (*silentKey, unkeyed)), 1e-6f);
 }
 
-TEST (OrvoLv2PluginTest, StateKeepsTheSettingsAndOutranksThePortsOfTheMomentBefore)
+TEST (OrvoLv2PluginTest, StateOutranksThePortsOfTheMomentBeforeButNotTheHostsChangesAfter)
 {
     const TestLibrary library;
     FakeHost source;
@@ -308,37 +308,66 @@ TEST (OrvoLv2PluginTest, StateKeepsTheSettingsAndOutranksThePortsOfTheMomentBefo
     source.plugin->run (0);
     ASSERT_EQ (source.save(), LV2_STATE_SUCCESS);
 
-    // The restoring host writes its ports before or after restoring; neither the defaults
-    // it held nor a stale value may undo the restored settings.
-    for (const auto portsAfterRestore : { false, true })
+    const auto restoreInto = [&source] (FakeHost& host)
+    {
+        host.stored = source.stored;
+        host.uris = source.uris;
+        ASSERT_EQ (host.restore(), LV2_STATE_SUCCESS);
+    };
+
+    // What the ports held before the restore is not applied over it.
     {
         FakeHost restored;
-        restored.stored = source.stored;
-        restored.uris = source.uris;
-        restored.plugin->run (0);
-
-        if (! portsAfterRestore)
-            restored.control (OrvoParameter::gain) = 3.0f;
-
-        ASSERT_EQ (restored.restore(), LV2_STATE_SUCCESS);
-
-        if (portsAfterRestore)
-            restored.control (OrvoParameter::gain) = 3.0f;
-
+        restored.control (OrvoParameter::gain) = 3.0f;
+        restoreInto (restored);
         restored.plugin->run (64);
-        EXPECT_NEAR (restored.parameter (OrvoParameter::gain), -7.5f, 1e-4f) << portsAfterRestore;
+        EXPECT_NEAR (restored.parameter (OrvoParameter::gain), -7.5f, 1e-4f);
         EXPECT_NEAR (restored.parameter (OrvoParameter::type), 5.0f, 1e-4f);
+    }
 
-        // From then on the host's changes count again.
+    // A value the host sets after it, before the first run (JUCE's hosting does), is.
+    {
+        FakeHost restored;
+        restoreInto (restored);
         restored.control (OrvoParameter::gain) = 1.5f;
         restored.plugin->run (0);
         EXPECT_NEAR (restored.parameter (OrvoParameter::gain), 1.5f, 1e-4f);
+        EXPECT_NEAR (restored.parameter (OrvoParameter::type), 5.0f, 1e-4f);
     }
 
     // Without a URID map there is no state to speak of, and the plug-in says so.
     FakeHost noMap (false);
     EXPECT_EQ (noMap.save(), LV2_STATE_ERR_NO_FEATURE);
     EXPECT_EQ (noMap.restore(), LV2_STATE_ERR_NO_FEATURE);
+}
+
+TEST (OrvoLv2PluginTest, PortsTheHostWasBehindOnAreNotBelievedWhenItWritesThemBack)
+{
+    const TestLibrary library;
+
+    // The processor moved while the host's port kept its value (an earlier version's
+    // session, read and saved again): the host's record of that port is stale.
+    FakeHost source;
+    source.control (OrvoParameter::gain) = -3.0f;
+    source.plugin->run (0);
+    setParameter (source.plugin->getProcessor(), "gain", -12.0f);
+    ASSERT_EQ (source.save(), LV2_STATE_SUCCESS);
+
+    FakeHost restored;
+    restored.stored = source.stored;
+    restored.uris = source.uris;
+    ASSERT_EQ (restored.restore(), LV2_STATE_SUCCESS);
+    restored.control (OrvoParameter::gain) = -3.0f; // the host's saved port value, after the restore
+    restored.control (OrvoParameter::q) = 4.0f;     // a port that was not behind: a change
+    restored.plugin->run (0);
+
+    EXPECT_NEAR (restored.parameter (OrvoParameter::gain), -12.0f, 1e-4f);
+    EXPECT_NEAR (restored.parameter (OrvoParameter::q), 4.0f, 1e-4f);
+
+    // Once it has run, the host's changes to that port count again.
+    restored.control (OrvoParameter::gain) = -6.0f;
+    restored.plugin->run (0);
+    EXPECT_NEAR (restored.parameter (OrvoParameter::gain), -6.0f, 1e-4f);
 }
 
 TEST (OrvoLv2PluginTest, AStateThatCannotBeUsedChangesNothingAndLeavesThePortsInCharge)
@@ -425,6 +454,12 @@ TEST (OrvoLv2PluginTest, ASessionSavedByTheEarlierWrapperReopensWithItsSettingsA
     ASSERT_EQ (host.save(), LV2_STATE_SUCCESS);
     const auto& saved = host.stored[FakeHost::mapUri (&host, OrvoLv2::stateKey)].second;
     EXPECT_NE (saved.find ("id=\"frequency\" value=\"6500"), std::string::npos) << saved;
+
+    // The host's ports never heard of these settings: saved as behind, so that its
+    // record, written back on reopening, is not believed.
+    const auto& behind = host.stored[FakeHost::mapUri (&host, OrvoLv2::portsBehindKey)].second;
+    EXPECT_NE (behind.find ("frequency"), std::string::npos) << behind;
+    EXPECT_EQ (behind.find ("modpreview"), std::string::npos) << behind;
 }
 
 TEST (OrvoLv2PluginTest, ABundlePresetNamesItsFactoryPreset)
