@@ -91,7 +91,8 @@ void run (benchmark::State& state, const juce::String& uri, int audioChannels, b
     }
     else
     {
-        set (*plugin, "Frequency", 0.6f);
+        // Orvo's LV2 controls are in their own units; the host spreads them linearly.
+        set (*plugin, "Frequency", (2000.0f - 20.0f) / (20000.0f - 20.0f));
         set (*plugin, "Gain", 0.25f);           // -9 dB
         set (*plugin, "Mod Destination", 1.0f); // gain
         set (*plugin, "Mod Minimum", modulated ? 0.0f : 1.0f);

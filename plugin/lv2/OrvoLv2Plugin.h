@@ -25,6 +25,12 @@
     only when the host changed it: the editor can then change the processor directly
     and report to the host without the two taking turns. Values the editor wrote come
     back through the port; they are recognised and not applied a second time.
+
+    The state holds the processor's settings, parameters included, so that a session
+    reopens as it was even where the host's port values lag behind (an earlier
+    version's session has none). What the ports hold at restoring is taken as seen;
+    the host's changes after it count, except on ports it was behind on when the state
+    was saved, whose first write is its stale record.
 */
 class OrvoLv2Plugin
 {
