@@ -2,7 +2,7 @@
 """Applies Orvo's LV2 bundle to a file in the Linux hosts made for that (lv2apply,
 ecasound, GStreamer), with parameters set as each host's users set them, and compares
 every result with orvo-render given the same settings: within 1e-6 in 32-bit float.
-Each host runs in a private home with only Orvo and the LV2 specifications to scan.
+Each host runs in a private home with only Orvo and lv2-dev's schema bundles to scan.
 Usage: lv2-hosts-check.py BUNDLE_DIR ORVO_RENDER"""
 
 import os
@@ -53,8 +53,8 @@ def main(bundle, renderer):
         os.makedirs(lv2)
         os.symlink(os.path.abspath(bundle), os.path.join(lv2, "Orvo.lv2"))
 
-        specifications = subprocess.run(["dpkg", "-L", "lv2-dev"], capture_output=True, text=True).stdout.split()
-        for path in specifications:
+        schema_files = subprocess.run(["dpkg", "-L", "lv2-dev"], capture_output=True, text=True).stdout.split()
+        for path in schema_files:
             if path.endswith(".lv2") and os.path.isdir(path):
                 os.symlink(path, os.path.join(lv2, os.path.basename(path)))
 
