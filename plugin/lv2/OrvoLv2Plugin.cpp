@@ -160,7 +160,10 @@ void OrvoLv2Plugin::applyPortChanges (uint32_t numSamples) noexcept
         };
 
         if (! std::isnan (written) && (editorWriteAges[i] += numSamples) > patience)
+        {
             clearWrite();
+            written = none;
+        }
 
         const auto adopt = adoptPending[i].exchange (false);
 
