@@ -1,5 +1,7 @@
 #include "StreamingEqualiser.h"
 
+#include "family/processor/ParameterState.h"
+
 #include "family/presets/PresetLibraryCache.h"
 #include "plugin/OrvoParameters.h"
 
@@ -29,8 +31,12 @@ StreamingEqualiser::Settings StreamingEqualiser::getSettings() const
 {
     Settings settings;
 
+    // The value each parameter keeps, not the one it reads back after another way to
+    // 0..1 and back: a copy given this holds the same value and reads back the same.
     for (const auto& info : OrvoParameterInfo::all())
-        settings.emplace_back (info.id, getValue (info.id));
+        if (const auto* parameter = dynamic_cast<const juce::AudioParameterFloat*> (
+                processor->parameters.getParameter (info.id)))
+            settings.emplace_back (info.id, parameter->get());
 
     return settings;
 }
@@ -46,22 +52,7 @@ void StreamingEqualiser::applySettings (DynamicEqAudioProcessor& target, const S
         if (parameter == nullptr)
             continue;
 
-        // A skewed range's way to 0..1 and back can land a float's step away from where
-        // it started; the normalised value that gives back the very value is searched
-        // for a few steps around, so a copy sounds exactly like its original.
-        auto normalised = parameter->convertTo0to1 (value);
-        auto best = normalised;
-
-        for (int step = 0; step < 16 && parameter->convertFrom0to1 (normalised) != value; ++step)
-        {
-            const auto below = parameter->convertFrom0to1 (normalised) > value;
-            normalised = std::nextafter (normalised, below ? 0.0f : 1.0f);
-
-            if (parameter->convertFrom0to1 (normalised) == value)
-                best = normalised;
-        }
-
-        parameter->setValueNotifyingHost (best);
+        parameter->setValueNotifyingHost (kolbrith::normalisedValueFor (*parameter, value));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ParameterState.h"
 
+#include <cmath>
+
 namespace kolbrith
 {
 void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree stored)
@@ -36,5 +38,32 @@ void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce
     }
 
     parameters.replaceState (stored);
+}
+
+float normalisedValueFor (const juce::RangedAudioParameter& parameter, float value) noexcept
+{
+    const auto start = juce::jlimit (0.0f, 1.0f, parameter.convertTo0to1 (value));
+
+    if (parameter.convertFrom0to1 (start) == value)
+        return start;
+
+    // Both ways: at float precision the conversion is not monotonic step by step, so
+    // the value's own normalised value may lie on either side of where the plain
+    // conversion lands.
+    auto up = start, down = start;
+
+    for (int step = 0; step < 64; ++step)
+    {
+        up = std::nextafter (up, 2.0f);
+        down = std::nextafter (down, -1.0f);
+
+        if (up <= 1.0f && parameter.convertFrom0to1 (up) == value)
+            return up;
+
+        if (down >= 0.0f && parameter.convertFrom0to1 (down) == value)
+            return down;
+    }
+
+    return start;
 }
 } // namespace kolbrith
