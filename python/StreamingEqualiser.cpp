@@ -34,8 +34,8 @@ StreamingEqualiser::Settings StreamingEqualiser::getSettings() const
     // The value each parameter keeps, not the one it reads back after another way to
     // 0..1 and back: a copy given this holds the same value and reads back the same.
     for (const auto& info : OrvoParameterInfo::all())
-        if (const auto* parameter = dynamic_cast<const juce::AudioParameterFloat*> (
-                processor->parameters.getParameter (info.id)))
+        if (const auto* parameter
+            = dynamic_cast<const juce::AudioParameterFloat*> (processor->parameters.getParameter (info.id)))
             settings.emplace_back (info.id, parameter->get());
 
     return settings;

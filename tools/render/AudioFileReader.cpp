@@ -185,7 +185,100 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
         return {};
     }
 
+    if (const auto damage = reader->damageAtOpening(); damage.isNotEmpty())
+    {
+        error = "cannot read " + what + ": " + damage;
+        return {};
+    }
+
     return reader;
+}
+
+juce::String AudioFileReader::newLogLines()
+{
+    // libsndfile keeps one log per file; what a decoder reports lands at its end.
+    char log[16384] {};
+    const auto length = (size_t) sf_command (handle, SFC_GET_LOG_INFO, log, (int) sizeof (log));
+    const auto added = length > logLength ? juce::String (juce::CharPointer_UTF8 (log + logLength)) : juce::String();
+    logLength = std::max (logLength, length);
+    return added;
+}
+
+juce::String AudioFileReader::kindName() const
+{
+    // "FLAC", "WAV"; for lossy encodings their own name ("MP3", "Vorbis") says more.
+    return lossy ? description : getFormatName();
+}
+
+juce::String AudioFileReader::seconds (juce::int64 frames) const
+{
+    return juce::String ((double) frames / sampleRate, 2) + " s";
+}
+
+juce::String AudioFileReader::damageAtOpening()
+{
+    const auto log = juce::StringArray::fromLines (newLogLines());
+
+    // A header that promises more than the file holds: libsndfile reads what is there
+    // and says so only in its log. The chunk that carries the samples (data, SSND; the
+    // whole riff in Wave64) or RF64's frame count gives the length the header meant.
+    const auto cutShort = [this] (juce::int64 promised)
+    {
+        return "the " + kindName() + " file is cut short: it ends at " + seconds (lengthInSamples) + " of the "
+               + seconds (promised) + " its header gives";
+    };
+
+    for (const auto& line : log)
+    {
+        const auto chunk = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+        if ((chunk == "data" || chunk == "SSND" || chunk == "riff") && line.contains ("(should be "))
+        {
+            const auto claimed = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+            const auto present = line.fromFirstOccurrenceOf ("(should be ", false, false).getLargeIntValue();
+
+            if (claimed > present && present > 0)
+                return cutShort (lengthInSamples * claimed / present);
+        }
+
+        if (line.contains ("does not match value from 'ds64' chunk of "))
+        {
+            const auto promised = line.fromLastOccurrenceOf (" of ", false, false).getLargeIntValue();
+
+            if (promised > lengthInSamples)
+                return cutShort (promised);
+        }
+
+        if (line.contains ("reports a hole"))
+            return "the " + kindName() + " stream is damaged at " + seconds (lengthInSamples)
+                   + " (a gap in the Ogg pages)";
+    }
+
+    return {};
+}
+
+juce::String AudioFileReader::damageWhileReading (int wanted, int got)
+{
+    for (const auto& line : juce::StringArray::fromLines (newLogLines()))
+    {
+        if (! line.startsWith ("ERROR"))
+            continue;
+
+        const auto reason = line.contains ("CRC")                                ? "a frame's checksum does not match"
+                            : line.contains ("SYNC") || line.contains ("HEADER") ? "the stream lost its frame sync"
+                                                                                 : "the decoder reports an error";
+        return kindName() + " frame damaged at " + seconds (position) + " (" + reason + ")";
+    }
+
+    if (sf_error (handle) != SF_ERR_NO_ERROR)
+        return kindName() + " stream damaged at " + seconds (position) + " ("
+               + juce::String (sf_strerror (handle)).trimCharactersAtEnd (".") + ")";
+
+    if (got < wanted)
+        return kindName() + " stream ends at " + seconds (position) + ", before the " + seconds (lengthInSamples)
+               + " its header gives";
+
+    return {};
 }
 
 AudioFileReader::AudioFileReader (sf_private_tag* fileHandle, const juce::String& container)
@@ -229,6 +322,9 @@ bool AudioFileReader::readSamples (int* const* destChannels, int numDestChannels
                                                       : sf_readf_int (handle, interleavedInts, wanted));
         position += got;
 
+        if (damage.isEmpty())
+            damage = damageWhileReading (wanted, got);
+
         for (int ch = 0; ch < numDestChannels; ++ch)
         {
             if (destChannels[ch] == nullptr || ch >= channels)
@@ -247,7 +343,7 @@ bool AudioFileReader::readSamples (int* const* destChannels, int numDestChannels
 
         done += got;
 
-        // A file shorter than its header says ends in silence, as a damaged one should.
+        // What a damaged file does not deliver stays silent; the caller hears of it.
         if (got < wanted)
             break;
     }

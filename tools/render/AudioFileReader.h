@@ -35,16 +35,32 @@ public:
     /** What the file holds, for messages: "MP3", "64-bit float WAV", ... */
     const juce::String& getDescription() const noexcept { return description; }
 
+    /** Empty while the file reads as its header says; once the decoder reports damage
+        or the stream ends early, what and where: "FLAC frame damaged at 0.42 s (...)". */
+    const juce::String& getDamage() const noexcept { return damage; }
+
 private:
     AudioFileReader (sf_private_tag* handle, const juce::String& formatName);
 
     /** The container its first bytes say the file is, or why it cannot be read. */
     static bool identify (const juce::File& file, juce::String& container, juce::String& refusal);
 
+    /** The log lines libsndfile added since the last call. */
+    juce::String newLogLines();
+    juce::String seconds (juce::int64 frames) const;
+    /** "FLAC", "WAV"; a lossy encoding's own name ("MP3", "Vorbis"). */
+    juce::String kindName() const;
+    /** A header that promises more than the file holds, an Ogg stream with a gap. */
+    juce::String damageAtOpening();
+    /** A decoder error, or fewer frames than asked for before the end the header gives. */
+    juce::String damageWhileReading (int wanted, int got);
+
     sf_private_tag* handle = nullptr;
     juce::int64 position = 0;
     bool lossy = false;
     juce::String description;
+    juce::String damage;
+    size_t logLength = 0;
     juce::HeapBlock<int> interleavedInts;
     juce::HeapBlock<float> interleavedFloats;
     int scratchFrames = 0;

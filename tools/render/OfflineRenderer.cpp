@@ -288,6 +288,18 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
             sidechainReader->read (&side, 0, available, position, true, sidechainChannels > 1);
         }
 
+        // A damaged file is not rendered as if it were whole: the output is never written.
+        for (const auto& [damaged, role, file] : { std::tuple { reader.get(), "input", options.input },
+                                                   { sidechainReader.get(), "sidechain", options.sidechain } })
+        {
+            if (damaged != nullptr && damaged->getDamage().isNotEmpty())
+            {
+                processor.releaseResources();
+                return juce::Result::fail ("cannot read " + juce::String (role) + " \"" + file.getFullPathName()
+                                           + "\": " + damaged->getDamage() + "; no output written");
+            }
+        }
+
         summary.in.add (block, numChannels, n);
         sibilanceIn.add (block, numChannels, n);
 
