@@ -6,19 +6,48 @@ SibilanceBand::SibilanceBand (double sampleRate, int numChannels)
     if (sampleRate < 2.2 * highest)
         return;
 
-    const auto highPass = juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, lowest);
-    const auto lowPass = juce::dsp::IIR::Coefficients<double>::makeLowPass (sampleRate, highest);
-
-    for (int ch = 0; ch < numChannels; ++ch)
+    const auto sectionOf = [] (const juce::dsp::IIR::Coefficients<double>& coefficients)
     {
-        highPasses.emplace_back (highPass);
-        lowPasses.emplace_back (lowPass);
-    }
+        Section section;
+        std::copy_n (coefficients.getRawCoefficients(), section.c.size(), section.c.begin());
+        return section;
+    };
+
+    const auto highPass = sectionOf (*juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, lowest));
+    const auto lowPass = sectionOf (*juce::dsp::IIR::Coefficients<double>::makeLowPass (sampleRate, highest));
+
+    highPasses.assign ((size_t) numChannels, highPass);
+    lowPasses.assign ((size_t) numChannels, lowPass);
 }
 
 void SibilanceBand::add (const juce::AudioBuffer<float>& block, int numChannels, int numSamples)
 {
     const auto channels = juce::jmin (numChannels, (int) highPasses.size());
+
+    if (channels == 2)
+    {
+        // The two channels' recursions run side by side, each waiting on its own
+        // previous sample only; the squares are then summed in the order they always
+        // were (the first channel's block, then the second's), so the figure is the same.
+        const auto* left = block.getReadPointer (0);
+        const auto* right = block.getReadPointer (1);
+        squares.resize ((size_t) juce::jmax ((int) squares.size(), 2 * numSamples));
+        auto* leftSquares = squares.data();
+        auto* rightSquares = leftSquares + numSamples;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto l = lowPasses[0].process (highPasses[0].process ((double) left[i]));
+            const auto r = lowPasses[1].process (highPasses[1].process ((double) right[i]));
+            leftSquares[i] = l * l;
+            rightSquares[i] = r * r;
+        }
+
+        for (int i = 0; i < 2 * numSamples; ++i)
+            energy += leftSquares[i];
+
+        return;
+    }
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -28,7 +57,7 @@ void SibilanceBand::add (const juce::AudioBuffer<float>& block, int numChannels,
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto y = lowPass.processSample (highPass.processSample ((double) data[i]));
+            const auto y = lowPass.process (highPass.process ((double) data[i]));
             energy += y * y;
         }
     }

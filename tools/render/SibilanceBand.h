@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,24 @@ public:
     static constexpr double lowest = 5000.0, highest = 10000.0;
 
 private:
-    using Filter = juce::dsp::IIR::Filter<double>;
-    std::vector<Filter> highPasses, lowPasses;
+    /** One second-order section in transposed direct form II, with JUCE's coefficients
+        and its filter's arithmetic step for step, so the figures stay what they were;
+        without its per-sample checks, which took half of a plain render's time. */
+    struct Section
+    {
+        std::array<double, 5> c {};
+        double s0 = 0.0, s1 = 0.0;
+
+        double process (double x) noexcept
+        {
+            const auto y = (c[0] * x) + s0;
+            s0 = (c[1] * x) - (c[3] * y) + s1;
+            s1 = (c[2] * x) - (c[4] * y);
+            return y;
+        }
+    };
+
+    std::vector<Section> highPasses, lowPasses;
+    std::vector<double> squares;
     double energy = 0.0;
 };
