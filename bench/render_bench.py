@@ -19,6 +19,10 @@ import pathlib
 import numpy as np
 import soundfile
 
+# A private home and the source tree's factory library, as the tests have them.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "python"))
+import conftest  # noqa: E402,F401
+
 RENDER = os.environ.get("ORVO_RENDER", "orvo-render")
 COPY = os.environ.get("ORVO_FILE_COPY", "orvo_file_copy")
 RUNS = int(os.environ.get("ORVO_BENCH_RUNS", "5"))
