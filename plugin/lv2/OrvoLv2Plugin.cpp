@@ -129,6 +129,13 @@ void OrvoLv2Plugin::deactivate()
     active = false;
 }
 
+bool OrvoLv2Plugin::portHolds (size_t parameter, float value) const noexcept
+{
+    const auto port = portValues[parameter].load();
+    return ! std::isnan (port)
+           && OrvoLv2::sameValue (value, OrvoLv2::parameterValueForPort (OrvoParameterInfo::all()[parameter], port));
+}
+
 bool OrvoLv2Plugin::takeHostChange (size_t parameter) noexcept
 {
     return hostChanges[parameter].exchange (false);
@@ -273,14 +280,11 @@ LV2_State_Status OrvoLv2Plugin::save (LV2_State_Store_Function store, LV2_State_
 
     for (size_t i = 0; i < OrvoLv2::numControls; ++i)
     {
-        const auto& info = OrvoParameterInfo::all()[i];
-        const auto seen = portValues[i].load();
         const auto value = parameters[i]->convertFrom0to1 (parameters[i]->getValue());
 
         if (controls[i] != nullptr
-            && (adoptPending[i].load()
-                || (! std::isnan (seen) && ! OrvoLv2::sameValue (OrvoLv2::parameterValueForPort (info, seen), value))))
-            behind.add (info.id);
+            && (adoptPending[i].load() || (! std::isnan (portValues[i].load()) && ! portHolds (i, value))))
+            behind.add (OrvoParameterInfo::all()[i].id);
     }
 
     const auto status

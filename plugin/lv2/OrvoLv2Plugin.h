@@ -53,8 +53,9 @@ public:
 
     DynamicEqAudioProcessor& getProcessor() noexcept { return *processor; }
 
-    /** The last value the host's port held, in the parameter's units; NaN before the first run. */
-    float getPortValue (size_t parameter) const noexcept { return portValues[parameter].load(); }
+    /** Whether the host's port, as last read, holds this value of the parameter (never
+        before it was read). */
+    bool portHolds (size_t parameter, float value) const noexcept;
 
     /** Whether the host changed the parameter since the last call: the editor's controls
         are told from the UI thread, never from run(). */

@@ -77,10 +77,8 @@ void OrvoLv2Ui::writeChangedParameters()
             continue;
 
         lastValues[i] = value;
-        const auto port = plugin.getPortValue (i);
 
-        if (! std::isnan (port)
-            && OrvoLv2::sameValue (value, OrvoLv2::parameterValueForPort (OrvoParameterInfo::all()[i], port)))
+        if (plugin.portHolds (i, value))
             continue;
 
         plugin.noteEditorWrite (i, value);

@@ -1,5 +1,7 @@
 #include "AudioFileReader.h"
 
+#include <algorithm>
+
 #include <sndfile.h>
 
 namespace
@@ -196,10 +198,21 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open (const juce::File& file, 
 
 juce::String AudioFileReader::newLogLines()
 {
-    // libsndfile keeps one log per file; what a decoder reports lands at its end.
-    char log[16384] {};
-    const auto length = (size_t) sf_command (handle, SFC_GET_LOG_INFO, log, (int) sizeof (log));
-    const auto added = length > logLength ? juce::String (juce::CharPointer_UTF8 (log + logLength)) : juce::String();
+    // libsndfile keeps one log per file; what a decoder reports lands at its end. It
+    // names the file, whose name may not be UTF-8: only ASCII is kept, which is all
+    // that is looked for.
+    char log[16384];
+    const auto length = std::min ((size_t) std::max (0, sf_command (handle, SFC_GET_LOG_INFO, log, (int) sizeof (log))),
+                                  sizeof (log) - 1);
+    juce::String added;
+
+    if (length > logLength)
+    {
+        std::replace_if (
+            log + logLength, log + length, [] (char c) { return (unsigned char) c > 127; }, '?');
+        added = juce::String (log + logLength, length - logLength);
+    }
+
     logLength = std::max (logLength, length);
     return added;
 }
