@@ -6,6 +6,7 @@
 #include "ForceInline.h"
 
 #include <cmath>
+#include <type_traits>
 
 /** The shape of one second-order section. */
 enum class BiquadResponse
@@ -231,6 +232,17 @@ public:
     ORVO_FORCE_INLINE static Sample step (Sample x, Sample& s1, Sample& s2, Sample a1, Sample a2, Sample a3,
                                           const SvfCoefficients& k) noexcept REALTIME_NONBLOCKING
     {
+        return step<lowPassMix> (x, s1, s2, a1, a2, a3, k.m0.template as<Sample>(), k.m1.template as<Sample>(),
+                                 k.m2.template as<Sample>());
+    }
+
+    /** step() with the core and the mix (m0, m1, m2) given. A peak's mix is (1, m1, 0),
+        for which peakMix skips the terms that give back what they are given. */
+    template <bool lowPassMix = false, typename Sample, bool peakMix = false>
+    ORVO_FORCE_INLINE static Sample step (Sample x, Sample& s1, Sample& s2, Sample a1, Sample a2, Sample a3, Sample m0,
+                                          Sample m1, Sample m2,
+                                          std::bool_constant<peakMix> = {}) noexcept REALTIME_NONBLOCKING
+    {
         // Written as multiply-adds, which the AVX2 build fuses and the baseline does not;
         // either way one channel alone and two at once round alike.
         const auto v3 = x - s2;
@@ -241,9 +253,10 @@ public:
 
         if constexpr (lowPassMix)
             return v2;
+        else if constexpr (peakMix)
+            return mulAdd (m1, v1, x);
         else
-            return mulAdd (k.m2.template as<Sample>(), v2,
-                           mulAdd (k.m1.template as<Sample>(), v1, k.m0.template as<Sample>() * x));
+            return mulAdd (m2, v2, mulAdd (m1, v1, m0 * x));
     }
 
     /** Takes coefficients designed elsewhere. */

@@ -57,15 +57,13 @@ ORVO_FORCE_INLINE void tangentRatio (double x, double& s, double& c) noexcept
 /** The widest gain, in dB, gainRoot() is fitted for. */
 constexpr double maxFittedGainDb = 18.0;
 
-/** 10^(gainDb / 80), the square root of the cookbook's A, within 3 ulps for gains up to
-    ±maxFittedGainDb (a polynomial in the gain); exactly 1 at 0 dB. */
-ORVO_FORCE_INLINE double gainRoot (double gainDb) noexcept
+/** gainRoot()'s polynomial, for one gain or several side by side: only within
+    ±maxFittedGainDb. */
+template <typename Gain>
+ORVO_FORCE_INLINE Gain gainRootPolynomial (Gain g) noexcept
 {
-    if (! (std::abs (gainDb) <= maxFittedGainDb))
-        return std::pow (10.0, gainDb / 80.0);
-
     // Estrin's scheme: the same polynomial in fewer dependent steps than Horner's.
-    const auto g = gainDb, g2 = g * g, g4 = g2 * g2, g8 = g4 * g4;
+    const auto g2 = g * g, g4 = g2 * g2, g8 = g4 * g4;
     const auto c10 = 1.0 + g * 0.028782313662425566;
     const auto c32 = 0.00041421078988112484 + g * 3.973981625573672e-06;
     const auto c54 = 2.859509640899187e-08 + g * 1.6460660679842332e-10;
@@ -74,5 +72,15 @@ ORVO_FORCE_INLINE double gainRoot (double gainDb) noexcept
     const auto cba = 1.0751985687869227e-22 + g * 2.829143177556779e-25;
     const auto c12 = 6.7803592018280745e-28;
     return (c10 + g2 * c32) + g4 * (c54 + g2 * c76) + g8 * ((c98 + g2 * cba) + g4 * c12);
+}
+
+/** 10^(gainDb / 80), the square root of the cookbook's A, within 3 ulps for gains up to
+    ±maxFittedGainDb (a polynomial in the gain); exactly 1 at 0 dB. */
+ORVO_FORCE_INLINE double gainRoot (double gainDb) noexcept
+{
+    if (! (std::abs (gainDb) <= maxFittedGainDb))
+        return std::pow (10.0, gainDb / 80.0);
+
+    return gainRootPolynomial (gainDb);
 }
 } // namespace DesignMath

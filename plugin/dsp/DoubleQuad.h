@@ -24,6 +24,10 @@ struct DoubleQuad
     {
         return { _mm256_add_pd (a.v, b.v) };
     }
+    ORVO_FORCE_INLINE friend DoubleQuad operator- (DoubleQuad a, DoubleQuad b) noexcept
+    {
+        return { _mm256_sub_pd (a.v, b.v) };
+    }
     ORVO_FORCE_INLINE friend DoubleQuad operator* (DoubleQuad a, DoubleQuad b) noexcept
     {
         return { _mm256_mul_pd (a.v, b.v) };
@@ -33,6 +37,8 @@ struct DoubleQuad
         return { _mm256_div_pd (a.v, b.v) };
     }
     ORVO_FORCE_INLINE friend DoubleQuad operator+ (double a, DoubleQuad b) noexcept { return broadcast (a) + b; }
+    ORVO_FORCE_INLINE friend DoubleQuad operator- (double a, DoubleQuad b) noexcept { return broadcast (a) - b; }
+    ORVO_FORCE_INLINE friend DoubleQuad operator- (DoubleQuad a, double b) noexcept { return a - broadcast (b); }
     ORVO_FORCE_INLINE friend DoubleQuad operator* (DoubleQuad a, double b) noexcept { return a * broadcast (b); }
     ORVO_FORCE_INLINE friend DoubleQuad operator* (double a, DoubleQuad b) noexcept { return broadcast (a) * b; }
     ORVO_FORCE_INLINE friend DoubleQuad operator/ (double a, DoubleQuad b) noexcept { return broadcast (a) / b; }
@@ -41,6 +47,15 @@ struct DoubleQuad
     ORVO_FORCE_INLINE static DoubleQuad min (DoubleQuad a, DoubleQuad b) noexcept
     {
         return { _mm256_min_pd (b.v, a.v) };
+    }
+
+    ORVO_FORCE_INLINE static DoubleQuad sqrt (DoubleQuad a) noexcept { return { _mm256_sqrt_pd (a.v) }; }
+
+    /** Each lane of whenTrue where this lane is below limit, else of whenFalse. */
+    ORVO_FORCE_INLINE DoubleQuad below (double limit, DoubleQuad whenTrue, DoubleQuad whenFalse) const noexcept
+    {
+        const auto mask = _mm256_cmp_pd (v, _mm256_set1_pd (limit), _CMP_LT_OQ);
+        return { _mm256_blendv_pd (whenFalse.v, whenTrue.v, mask) };
     }
 
     /** Whether every lane lies within [low, high]. */

@@ -141,6 +141,20 @@ public:
                  fourthOrder };
     }
 
+    /** What a Q or gain move works from, for a caller that designs many samples' Q or
+        gain at once: the tangent of the design frequency, the damping 1/q, A and √A. */
+    struct SettingMoves
+    {
+        BiquadResponse response;
+        bool fourthOrder;
+        double s, c, q, k, A, sqrtA;
+    };
+
+    SettingMoves getSettingMoves() const noexcept
+    {
+        return { response, fourthOrder, tangentS, tangentC, q, dampingK, gainA, gainSqrtA };
+    }
+
     /** Takes another band's settings and coefficients, keeping this band's memory; for a
         band that always has the same settings as another. Published later too. */
     void copyDesignFrom (const FilterBand& other) noexcept REALTIME_NONBLOCKING;
@@ -237,6 +251,48 @@ public:
 
             if (fourthOrder)
                 y = Biquad::step (y, m.b1, m.b2, k.b1, k.b2, k.b3, b);
+        }
+
+        if (! isFinite (y))
+            return recoverFromNonFinite (y, m);
+
+        return y;
+    }
+
+    /** One sample's whole design when its Q or gain moves: the cores, section A's mix
+        and section B's m1 (the only part of B's mix a setting moves). */
+    template <typename Sample>
+    struct Design
+    {
+        Cores<Sample> cores;
+        Sample m0, m1, m2, n1;
+    };
+
+    /** process() with the whole design given. */
+    template <typename Sample>
+    ORVO_FORCE_INLINE Sample process (Sample x, Memory<Sample>& m,
+                                      const Design<Sample>& d) const noexcept REALTIME_NONBLOCKING
+    {
+        Sample y;
+        const auto& k = d.cores;
+        const auto& b = sectionB.getCoefficients();
+
+        if (response == BiquadResponse::lowPass)
+        {
+            y = Biquad::step<true> (x, m.a1, m.a2, k.a1, k.a2, k.a3, b);
+            y = Biquad::step<true> (y, m.b1, m.b2, k.b1, k.b2, k.b3, b);
+        }
+        else if (response == BiquadResponse::peak)
+        {
+            y = Biquad::step (x, m.a1, m.a2, k.a1, k.a2, k.a3, d.m0, d.m1, d.m2, std::true_type {});
+        }
+        else
+        {
+            y = Biquad::step (x, m.a1, m.a2, k.a1, k.a2, k.a3, d.m0, d.m1, d.m2);
+
+            if (fourthOrder)
+                y = Biquad::step (y, m.b1, m.b2, k.b1, k.b2, k.b3, b.m0.template as<Sample>(), d.n1,
+                                  b.m2.template as<Sample>());
         }
 
         if (! isFinite (y))

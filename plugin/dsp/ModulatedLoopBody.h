@@ -155,9 +155,10 @@ struct Body
                      const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
 #if defined(__AVX2__)
-        if constexpr (destination == BandSetting::frequency)
-            if (! blockSettings.range.isFixed())
-                return runFrequencyInRuns<routing, staged> (bands, block, blockSettings);
+        // A gain the band's type does not read moves nothing: the plain loop only follows.
+        if (! blockSettings.range.isFixed()
+            && (destination != BandSetting::gain || usesGain (bands.live.getSettingMoves().response)))
+            return runInRuns<routing, destination, staged> (bands, block, blockSettings);
 #endif
 
         if constexpr (staged)
@@ -311,6 +312,38 @@ struct Body
         const ModulationMapping::Range::Spread<StageLanes> range;
     };
 
+    /** Maps the envelope levels of a followed run to settings, a register of lanes at a
+        time, as modulatedValue() maps one: the follower's chain is all that is left
+        from one sample to the next. */
+    struct LevelMapper
+    {
+        explicit LevelMapper (const Settings& settings) noexcept
+            : range (settings.range)
+            , inverse (settings.inverse)
+        {
+        }
+
+        /** Maps count levels in place; lanes past count too, from what was left there. */
+        ORVO_FORCE_INLINE void map (float* values, int count) const noexcept REALTIME_NONBLOCKING
+        {
+            for (int j = 0; j < count; j += stageLanes)
+            {
+                auto e = StageLanes::load (values + j);
+
+                if (inverse)
+                {
+                    const auto rest = StageLanes::broadcast (1.0f) - e;
+                    e = rest * rest * rest;
+                }
+
+                ModulationMapping::Range::map (e, range).store (values + j);
+            }
+        }
+
+        const ModulationMapping::Range::Spread<StageLanes> range;
+        const bool inverse;
+    };
+
     /** With the threshold stage: while one run of samples is designed and filtered, the
         envelope follows the next run, which is then mapped as a whole, so that the stage's
         arithmetic for one sample never waits on the envelope of the next. The envelope
@@ -395,11 +428,13 @@ struct Body
     /** How many samples' designs are made together. */
     static constexpr int runLength = 32;
 
-    /** The sections' cores for a run of samples. */
+    /** The sections' cores for a run of samples and, when the Q or the gain moves,
+        section A's mix and section B's m1. */
     struct Cores
     {
         alignas (32) double a1[runLength], a2[runLength], a3[runLength];
         alignas (32) double b1[runLength], b2[runLength], b3[runLength];
+        alignas (32) double m0[runLength], m1[runLength], m2[runLength], n1[runLength];
     };
 
     /** Sample j's cores of a run, for filter(). */
@@ -424,6 +459,142 @@ struct Body
         const auto& c = run.cores;
         return band.process (
             x, memory, FilterBand::Cores<Sample> { at (c.a1), at (c.a2), at (c.a3), at (c.b1), at (c.b2), at (c.b3) });
+    }
+
+    /** Sample j's whole design of a run, for filter(). */
+    struct RunDesign
+    {
+        const Cores& cores;
+        int j;
+    };
+
+    template <typename Sample, typename Memory>
+    ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
+                                            RunDesign run) noexcept REALTIME_NONBLOCKING
+    {
+        const auto at = [&run] (const double* values) ORVO_FORCE_INLINE_LAMBDA
+        {
+            if constexpr (std::is_same_v<Sample, DoublePair>)
+                return DoublePair::broadcast (values[run.j]);
+            else
+                return values[run.j];
+        };
+
+        const auto& c = run.cores;
+        return band.process (
+            x, memory,
+            FilterBand::Design<Sample> { { at (c.a1), at (c.a2), at (c.a3), at (c.b1), at (c.b2), at (c.b3) },
+                                         at (c.m0),
+                                         at (c.m1),
+                                         at (c.m2),
+                                         at (c.n1) });
+    }
+
+    /** Stores a section's core from g = s / c and the damping k, as the band's own
+        design rounds it: with D = c² + s·(s + k·c), a1 = c²/D, a2 = s·c/D, a3 = s²/D. */
+    ORVO_FORCE_INLINE static void storeCore (DoubleQuad s, DoubleQuad c, DoubleQuad k, double* a1, double* a2,
+                                             double* a3) noexcept REALTIME_NONBLOCKING
+    {
+        const auto cc = c * c;
+        const auto r = 1.0 / (cc + s * (s + k * c));
+        (cc * r).store (a1);
+        (s * c * r).store (a2);
+        (s * s * r).store (a3);
+    }
+
+    /** √A = 10^(gain/80) for four gains, as DesignMath::gainRoot() gives it. */
+    ORVO_FORCE_INLINE static DoubleQuad gainRoots (DoubleQuad g) noexcept REALTIME_NONBLOCKING
+    {
+        if (! g.allWithin (-DesignMath::maxFittedGainDb, DesignMath::maxFittedGainDb))
+        {
+            alignas (32) double lanes[4];
+            g.store (lanes);
+
+            for (auto& lane : lanes)
+                lane = DesignMath::gainRoot (lane);
+
+            return DoubleQuad::load (lanes);
+        }
+
+        return DesignMath::gainRootPolynomial (g);
+    }
+
+    /** The whole designs for the Q values or the gains of a run, four samples per
+        instruction, with the arithmetic of FilterBand::modulate(). Lanes past the end
+        are designed too, from the values left there. */
+    template <BandSetting destination>
+    ORVO_FORCE_INLINE static void designSettings (const FilterBand::SettingMoves& moves, const float* values, int count,
+                                                  Cores& out) noexcept REALTIME_NONBLOCKING
+    {
+        using Response = BiquadResponse;
+        const auto response = moves.response;
+        const auto s = DoubleQuad::broadcast (moves.s), c = DoubleQuad::broadcast (moves.c);
+
+        for (int j = 0; j < count; j += 4)
+        {
+            const auto v = DoubleQuad::fromFloats (values + j);
+
+            if (moves.fourthOrder)
+            {
+                // Only the Q moves a fourth-order band. The split pair's dampings as
+                // FilterBand::updateDamping() makes them, both ways, the lanes choosing.
+                const auto k = 1.0 / v;
+                const auto u = 0.5 * k;
+                const auto plus = DoubleQuad::sqrt (1.0 + u), minus = DoubleQuad::sqrt (1.0 - u);
+                const auto kA = v.below (0.5, DoubleQuad::broadcast (1.4142135623730951), plus + minus);
+                const auto kB = v.below (0.5, 1.0 / (v * 1.4142135623730951), plus - minus);
+                storeCore (s, c, kA, out.a1 + j, out.a2 + j, out.a3 + j);
+                storeCore (s, c, kB, out.b1 + j, out.b2 + j, out.b3 + j);
+
+                const auto sign = response == Response::bandPass ? 1.0 : -1.0;
+                DoubleQuad::broadcast (response == Response::bandPass ? 0.0 : 1.0).store (out.m0 + j);
+                (kA * sign).store (out.m1 + j);
+                DoubleQuad::broadcast (response == Response::highPass ? -1.0 : 0.0).store (out.m2 + j);
+                (kB * sign).store (out.n1 + j);
+                continue;
+            }
+
+            // The peak, the shelves: one section, its mix moving with the setting.
+            const auto isQ = destination == BandSetting::q;
+            const auto q = isQ ? v : DoubleQuad::broadcast (moves.q);
+            const auto sqrtA = isQ ? DoubleQuad::broadcast (moves.sqrtA) : gainRoots (v);
+            const auto A = isQ ? DoubleQuad::broadcast (moves.A) : sqrtA * sqrtA;
+
+            if (response == Response::peak)
+            {
+                // k = 1/(q·A), and the core's reciprocal as SvfCoefficients::designFromParts()
+                // forms it.
+                const auto qA = q * A;
+                const auto k = 1.0 / qA;
+                const auto cc = c * c, ss = s * s, core = s * c;
+                const auto r = qA / (qA * (cc + ss) + core);
+                (cc * r).store (out.a1 + j);
+                (core * r).store (out.a2 + j);
+                (ss * r).store (out.a3 + j);
+                DoubleQuad::broadcast (1.0).store (out.m0 + j);
+                (k * (A * A - 1.0)).store (out.m1 + j);
+                DoubleQuad::broadcast (0.0).store (out.m2 + j);
+                continue;
+            }
+
+            const auto k = isQ ? 1.0 / v : DoubleQuad::broadcast (moves.k);
+            const auto AA = A * A;
+
+            if (response == Response::lowShelf)
+            {
+                storeCore (s, c * sqrtA, k, out.a1 + j, out.a2 + j, out.a3 + j);
+                DoubleQuad::broadcast (1.0).store (out.m0 + j);
+                (k * (A - 1.0)).store (out.m1 + j);
+                (AA - 1.0).store (out.m2 + j);
+            }
+            else
+            {
+                storeCore (s * sqrtA, c, k, out.a1 + j, out.a2 + j, out.a3 + j);
+                AA.store (out.m0 + j);
+                (k * (1.0 - A) * A).store (out.m1 + j);
+                (1.0 - AA).store (out.m2 + j);
+            }
+        }
     }
 
     /** The cores for the frequencies of a run, four samples per instruction, with exactly
@@ -480,13 +651,13 @@ struct Body
         }
     }
 
-    /** The frequency destination in runs: while one run is filtered, the envelope
-        follows the next, whose designs are then made four at a time. The detector and
-        the envelope still see every sample in order, and each sample is filtered with
-        its own design, as in run(). */
-    template <Routing routing, bool staged>
-    static bool runFrequencyInRuns (const Bands& bands, const Block& block,
-                                    const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
+    /** A moving setting in runs: while one run is filtered, the envelope follows the
+        next, whose designs are then made four at a time. The detector and the envelope
+        still see every sample in order, and each sample is filtered with its own design,
+        as in run(). */
+    template <Routing routing, BandSetting destination, bool staged>
+    static bool runInRuns (const Bands& bands, const Block& block,
+                           const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
         const auto settings = blockSettings;
         auto follower = bands.envelope;
@@ -500,7 +671,8 @@ struct Body
         auto memory = loadMemory<routing> (bands);
 
         const auto moves = liveBand.getFrequencyMoves();
-        const auto initial = (float) liveBand.getFrequency();
+        const auto settingMoves = liveBand.getSettingMoves();
+        const auto initial = (float) liveBand.getSetting (destination);
 
         float runs[2][runLength];
         std::fill (runs[0], runs[0] + 2 * runLength, initial);
@@ -508,9 +680,25 @@ struct Body
         auto* next = runs[1];
         Cores cores;
 
-        // Inlined by force: as a call it would spill the memories at every sample.
-        const auto valueAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
-        { return modulatedValue (follower, detectorAt<false> (bands, block, i, settings), settings); };
+        const LevelMapper levels (settings);
+
+        // A frequency move leaves the mix; a Q or gain move changes it too.
+        using Run = std::conditional_t<destination == BandSetting::frequency, RunCores, RunDesign>;
+        const auto design = [&] (float* values, int n) ORVO_FORCE_INLINE_LAMBDA
+        {
+            if constexpr (! staged)
+                levels.map (values, n);
+
+            if constexpr (destination == BandSetting::frequency)
+                designCores (moves, values, n, cores);
+            else
+                designSettings<destination> (settingMoves, values, n, cores);
+        };
+
+        // Inlined by force: as a call it would spill the memories at every sample. Only
+        // the level is kept here; a run's levels are mapped together before its design.
+        const auto levelAt = [&] (int i) ORVO_FORCE_INLINE_LAMBDA
+        { return (float) follower.process (detectorAt<false> (bands, block, i, settings)); };
 
         // With the stage, a run is followed beside the filtering and mapped after it, as in
         // runStaged().
@@ -520,7 +708,7 @@ struct Body
             if constexpr (staged)
                 followStage (bands, follower, block, i, settings, stageRun, j);
             else
-                values[j] = valueAt (i);
+                values[j] = levelAt (i);
         };
 
         // With the stage, runs end where the programme's segments do.
@@ -534,7 +722,7 @@ struct Body
         if constexpr (staged)
             StageMapper (settings, programme).finish (stageRun, count, current, programme);
 
-        designCores (moves, current, count, cores);
+        design (current, count);
         auto last = initial;
 
         for (int start = 0; start < numSamples;)
@@ -546,12 +734,12 @@ struct Body
             // The next run's envelope beside this run's filtering, as far as both go.
             for (int j = 0; j < beside; ++j)
             {
-                filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain, Run { cores, j });
                 follow (nextStart + j, next, j);
             }
 
             for (int j = beside; j < count; ++j)
-                filterSample<routing> (liveBand, left, right, start + j, memory, gain, RunCores { cores, j });
+                filterSample<routing> (liveBand, left, right, start + j, memory, gain, Run { cores, j });
 
             last = current[count - 1];
 
@@ -565,7 +753,7 @@ struct Body
             if constexpr (staged)
                 StageMapper (settings, programme).finish (stageRun, nextCount, next, programme);
 
-            designCores (moves, next, nextCount, cores);
+            design (next, nextCount);
             std::swap (current, next);
             start = nextStart;
             count = nextCount;
@@ -573,7 +761,7 @@ struct Body
 
         // The band ends the block with its last sample's settings and the same cores.
         if (numSamples > 0)
-            liveBand.template modulate<BandSetting::frequency> (last);
+            liveBand.template modulate<destination> (last);
 
         storeMemory<routing> (bands, memory);
 
