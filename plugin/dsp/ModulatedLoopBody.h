@@ -154,12 +154,10 @@ struct Body
     static bool run (const Bands& bands, const Block& block,
                      const Settings& blockSettings) noexcept REALTIME_NONBLOCKING
     {
-#if defined(__AVX2__)
         // A gain the band's type does not read moves nothing: the plain loop only follows.
         if (! blockSettings.range.isFixed()
             && (destination != BandSetting::gain || usesGain (bands.live.getSettingMoves().response)))
             return runInRuns<routing, destination, staged> (bands, block, blockSettings);
-#endif
 
         if constexpr (staged)
             return runStaged<routing, destination> (bands, block, blockSettings);
@@ -424,7 +422,6 @@ struct Body
         return moved;
     }
 
-#if defined(__AVX2__)
     /** How many samples' designs are made together. */
     static constexpr int runLength = 32;
 
@@ -519,9 +516,9 @@ struct Body
         return DesignMath::gainRootPolynomial (g);
     }
 
-    /** The whole designs for the Q values or the gains of a run, four samples per
-        instruction, with the arithmetic of FilterBand::modulate(). Lanes past the end
-        are designed too, from the values left there. */
+    /** The whole designs for the Q values or the gains of a run, four samples at a
+        time, with the arithmetic of FilterBand::modulate(). Lanes past the end are
+        designed too, from the values left there. */
     template <BandSetting destination>
     ORVO_FORCE_INLINE static void designSettings (const FilterBand::SettingMoves& moves, const float* values, int count,
                                                   Cores& out) noexcept REALTIME_NONBLOCKING
@@ -597,7 +594,7 @@ struct Body
         }
     }
 
-    /** The cores for the frequencies of a run, four samples per instruction, with exactly
+    /** The cores for the frequencies of a run, four samples at a time, with exactly
         the arithmetic of FilterBand::modulate<BandSetting::frequency>(). Lanes past the
         end are designed too, from the frequencies left there. */
     ORVO_FORCE_INLINE static void designCores (const FilterBand::FrequencyMoves& moves, const float* frequencies,
@@ -772,7 +769,6 @@ struct Body
         // the last would cost more at each sample than the copy it might save.
         return numSamples > 0;
     }
-#endif
 
     template <Routing routing, bool staged>
     static bool run (const Bands& bands, const Block& block, const Settings& settings) noexcept REALTIME_NONBLOCKING
