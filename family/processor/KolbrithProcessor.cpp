@@ -98,12 +98,15 @@ bool KolbrithProcessor::isMidiEffect() const
 int KolbrithProcessor::getNumPrograms()
 {
     // Hosts expect at least one program; index 0 of an empty library is a nameless no-op.
-    return juce::jmax (1, presetManager.getNumPresets());
+    return juce::jlimit (1, maxHostPrograms, presetManager.getNumPresets());
 }
 
 int KolbrithProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentPreset().index;
+    // A preset past the host's list reads as its last program, never as an index the
+    // host's program control cannot hold: a wrapper clamping it would load that program
+    // over the preset.
+    return juce::jmin (presetManager.getCurrentPreset().index, getNumPrograms() - 1);
 }
 
 bool KolbrithProcessor::programChangesAllowed() const noexcept

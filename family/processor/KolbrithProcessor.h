@@ -45,6 +45,12 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** The most programs a host is told of: the library's first entries, the factory's
+        before the user's. Hosts copy every program's name at every instance they
+        create, and a menu longer than this serves nobody; the preset browser reaches
+        the whole library. */
+    static constexpr int maxHostPrograms = 1024;
+
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;

@@ -241,6 +241,31 @@ TEST (PluginStateTest, ProgramsAreTheLibraryAndIgnoreChangesRightAfterARestore)
     EXPECT_EQ (processor.getProgramName (1), "Cut");
 }
 
+TEST (PluginStateTest, AHostIsToldOfTheLibrarysFirstProgramsAndNeverOfAnIndexPastThem)
+{
+    TestLibrary library;
+    library.addPreset (true, "Cut.vpre", "<orvo version=\"1.5.4\"><PARAM id=\"gain\" value=\"-6\"/></orvo>");
+
+    const auto limit = Processor::maxHostPrograms;
+
+    for (int i = 0; i < limit + 50; ++i)
+        library.addPreset (false, "Folder/User " + juce::String (i).paddedLeft ('0', 5) + ".vpre",
+                           "<orvo version=\"1.5.4\"><PARAM id=\"gain\" value=\"3\"/></orvo>");
+
+    Processor processor;
+    ASSERT_EQ (processor.presetManager.getNumPresets(), limit + 52);
+    EXPECT_EQ (processor.getNumPrograms(), limit);
+    EXPECT_EQ (processor.getProgramName (1), "Cut") << "the factory's presets come first";
+    EXPECT_EQ (processor.getProgramName (limit - 1), "User " + juce::String (limit - 3).paddedLeft ('0', 5));
+
+    // A preset past the list reads as the last program: a host's program control,
+    // clamping a larger index, would otherwise send its own value back as a change.
+    processor.presetManager.loadPreset (limit + 40);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name,
+               "User " + juce::String (limit + 38).paddedLeft ('0', 5));
+    EXPECT_EQ (processor.getCurrentProgram(), limit - 1);
+}
+
 TEST (PluginStateTest, ProgramCallsFromAnotherThreadReachTheMessageThread)
 {
     TestLibrary library;
