@@ -91,48 +91,55 @@ juce::Result renderWith (const RenderOptions& options, const std::vector<RenderO
 }
 } // namespace
 
+// The band moving, and switched off: a processor that leaves the block alone must give
+// the input back, not what the block held before the reader filled it.
 TEST (OfflineRendererTest, MatchesTheProcessorRunInBlocks)
 {
     orvotest::TestLibrary library;
     AudioFolder audio;
     const auto input = testSignal (2, 10000);
     const auto inFile = audio.write ("in.wav", input, 44100.0);
-    const std::vector<RenderOptions::Setting> settings {
-        { "gain", -9.0f }, { "frequency", 800.0f }, { "moddestination", 2.0f }, { "modmakeupgain", 6.0f }
+    const std::vector<std::vector<RenderOptions::Setting>> cases {
+        { { "gain", -9.0f }, { "frequency", 800.0f }, { "moddestination", 2.0f }, { "modmakeupgain", 6.0f } },
+        { { "gain", -9.0f }, { "enable", 0.0f } }
     };
 
-    ASSERT_TRUE (renderWith (optionsFor (inFile, audio.folder.getChildFile ("out.wav"), 256), settings).wasOk());
-
-    // The same settings in a processor fed by hand, as a host would.
-    DynamicEqAudioProcessor reference;
-    auto layout = reference.getBusesLayout();
-    layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
-    ASSERT_TRUE (reference.setBusesLayout (layout));
-    OfflineRenderer (reference).applySettings (settings);
-    reference.prepareToPlay (44100.0, 256);
-
-    auto expected = input;
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < expected.getNumSamples(); start += 256)
+    for (const auto& settings : cases)
     {
-        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start,
-                                        std::min (256, expected.getNumSamples() - start));
-        reference.processBlock (block, midi);
+        SCOPED_TRACE (settings.size() == 2 ? "band off" : "band on");
+        ASSERT_TRUE (renderWith (optionsFor (inFile, audio.folder.getChildFile ("out.wav"), 256), settings).wasOk());
+
+        // The same settings in a processor fed by hand, as a host would.
+        DynamicEqAudioProcessor reference;
+        auto layout = reference.getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+        ASSERT_TRUE (reference.setBusesLayout (layout));
+        OfflineRenderer (reference).applySettings (settings);
+        reference.prepareToPlay (44100.0, 256);
+
+        auto expected = input;
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < expected.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start,
+                                            std::min (256, expected.getNumSamples() - start));
+            reference.processBlock (block, midi);
+        }
+
+        double rate = 0.0;
+        const auto rendered = AudioFolder::read (audio.folder.getChildFile ("out.wav"), &rate);
+        EXPECT_EQ (rate, 44100.0);
+        ASSERT_EQ (rendered.getNumChannels(), 2);
+        ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < rendered.getNumSamples(); ++i)
+                ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i)) << ch << ":" << i;
+
+        EXPECT_GT (expected.getRMSLevel (0, 0, 10000), 0.0f);
+        EXPECT_EQ (audio.fileNames().joinIntoString (","), "in.wav,out.wav") << "no temporary file left";
     }
-
-    double rate = 0.0;
-    const auto rendered = AudioFolder::read (audio.folder.getChildFile ("out.wav"), &rate);
-    EXPECT_EQ (rate, 44100.0);
-    ASSERT_EQ (rendered.getNumChannels(), 2);
-    ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < rendered.getNumSamples(); ++i)
-            ASSERT_EQ (rendered.getSample (ch, i), expected.getSample (ch, i)) << ch << ":" << i;
-
-    EXPECT_GT (expected.getRMSLevel (0, 0, 10000), 0.0f);
-    EXPECT_EQ (audio.fileNames().joinIntoString (","), "in.wav,out.wav") << "no temporary file left";
 }
 
 TEST (OfflineRendererTest, BlockSizeDoesNotChangeTheResult)

@@ -1,5 +1,7 @@
 #include "CheckedFileStream.h"
 
+#include <cstring>
+
 CheckedFileStream::CheckedFileStream (const juce::File& file, bool& failedFlag)
     : stream (file, 0)
     , failed (failedFlag)
@@ -7,30 +9,52 @@ CheckedFileStream::CheckedFileStream (const juce::File& file, bool& failedFlag)
     failed = ! stream.openedOk();
 }
 
+CheckedFileStream::~CheckedFileStream()
+{
+    flush();
+}
+
+bool CheckedFileStream::writeBuffered()
+{
+    const auto ok = buffered == 0 || stream.write (buffer.get(), buffered);
+    buffered = 0;
+    return check (ok);
+}
+
 void CheckedFileStream::flush()
 {
+    writeBuffered();
     stream.flush();
     check (stream.getStatus().wasOk());
 }
 
 bool CheckedFileStream::setPosition (juce::int64 newPosition)
 {
-    return check (stream.setPosition (newPosition));
+    return writeBuffered() && check (stream.setPosition (newPosition));
 }
 
 juce::int64 CheckedFileStream::getPosition()
 {
-    return stream.getPosition();
+    return stream.getPosition() + (juce::int64) buffered;
 }
 
 bool CheckedFileStream::write (const void* data, size_t numBytes)
 {
-    return check (stream.write (data, numBytes));
+    if (buffered + numBytes > bufferSize && ! writeBuffered())
+        return false;
+
+    // More than a buffer goes straight to the file.
+    if (numBytes > bufferSize)
+        return check (stream.write (data, numBytes));
+
+    std::memcpy (buffer.get() + buffered, data, numBytes);
+    buffered += numBytes;
+    return true;
 }
 
 bool CheckedFileStream::writeRepeatedByte (juce::uint8 byte, size_t numTimesToRepeat)
 {
-    return check (stream.writeRepeatedByte (byte, numTimesToRepeat));
+    return writeBuffered() && check (stream.writeRepeatedByte (byte, numTimesToRepeat));
 }
 
 bool CheckedFileStream::check (bool ok) noexcept

@@ -4,6 +4,8 @@
 #include "RenderPlot.h"
 #include "SibilanceBand.h"
 
+#include <algorithm>
+
 namespace
 {
 int editDistance (const juce::String& a, const juce::String& b)
@@ -244,6 +246,18 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     juce::AudioBuffer<float> buffer (numChannels + sidechainChannels, blockSize);
     juce::MidiBuffer midi;
 
+    // Blocks go to the writer in batches: JUCE's writers convert through a scratch
+    // buffer they allocate and clear at every call.
+    const auto batchFrames = std::max (blockSize, 8192);
+    juce::AudioBuffer<float> batch (numChannels, batchFrames);
+    int batched = 0;
+    const auto writeBatch = [&]
+    {
+        const auto ok = batched == 0 || writer->writeFromAudioSampleBuffer (batch, 0, batched);
+        batched = 0;
+        return ok;
+    };
+
     const auto length = reader->lengthInSamples;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
@@ -316,14 +330,25 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         if (bitDepth != 32)
             summary.clippedSamples += countClipped (block, numChannels, n);
 
-        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+        if (batched + n > batchFrames && ! writeBatch())
             return writeFailed;
+
+        // Copied from the samples themselves: block was cleared before the reader filled
+        // its memory, and AudioBuffer::copyFrom() would copy that clearing instead.
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (batch.getWritePointer (ch, batched), block.getReadPointer (ch), n);
+
+        batched += n;
 
         if (progress)
             progress ((double) (position + n) / (double) length);
     }
 
     processor.releaseResources();
+
+    if (! writeBatch())
+        return writeFailed;
+
     writer.reset();
 
     if (shortWrite)
