@@ -6,9 +6,10 @@
 // code must give JUCE's filters' sum to the last bit, whatever the blocks and channels.
 TEST (SibilanceBandTest, SumsExactlyWhatJucesFiltersGive)
 {
-    for (const auto channels : { 1, 2 })
+    // Each channel count measured alone, and as the input beside an output (addBoth()).
+    for (const auto& [channels, besideAnother] : { std::pair { 1, false }, { 2, false }, { 1, true }, { 2, true } })
     {
-        SibilanceBand band (48000.0, channels);
+        SibilanceBand band (48000.0, channels), other (48000.0, channels);
         std::vector<juce::dsp::IIR::Filter<double>> highPasses, lowPasses;
 
         for (int ch = 0; ch < channels; ++ch)
@@ -28,7 +29,16 @@ TEST (SibilanceBandTest, SumsExactlyWhatJucesFiltersGive)
                 for (int i = 0; i < length; ++i)
                     block.setSample (ch, i, random.nextFloat() - 0.5f);
 
-            band.add (block, channels, length);
+            if (besideAnother)
+            {
+                auto louder = block;
+                louder.applyGain (3.0f);
+                SibilanceBand::addBoth (band, block, other, louder, channels, length);
+            }
+            else
+            {
+                band.add (block, channels, length);
+            }
 
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < length; ++i)
@@ -40,7 +50,12 @@ TEST (SibilanceBandTest, SumsExactlyWhatJucesFiltersGive)
         }
 
         ASSERT_TRUE (band.getEnergy().has_value());
-        EXPECT_EQ (*band.getEnergy(), expected) << channels << " channel(s)";
+        EXPECT_EQ (*band.getEnergy(), expected) << channels << " channel(s), beside another " << besideAnother;
+
+        if (besideAnother)
+        {
+            EXPECT_GT (*other.getEnergy(), 8.0 * expected) << "the other band measured its own block";
+        }
     }
 
     EXPECT_FALSE (SibilanceBand (16000.0, 2).getEnergy().has_value()) << "a rate too low to hold the band";

@@ -249,7 +249,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
     // Blocks go to the writer in batches: JUCE's writers convert through a scratch
     // buffer they allocate and clear at every call.
     const auto batchFrames = std::max (blockSize, 8192);
-    juce::AudioBuffer<float> batch (numChannels, batchFrames);
+    juce::AudioBuffer<float> batch (numChannels, batchFrames), input (numChannels, blockSize);
     int batched = 0;
     const auto writeBatch = [&]
     {
@@ -315,14 +315,17 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
         }
 
         summary.in.add (block, numChannels, n);
-        sibilanceIn.add (block, numChannels, n);
+
+        // The input as it came, for its sibilance figure beside the output's.
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (input.getWritePointer (ch), block.getReadPointer (ch), n);
 
         if (trace)
             trace->addInput (block, numChannels, n);
 
         processor.processBlock (block, midi);
         summary.out.add (block, numChannels, n);
-        sibilanceOut.add (block, numChannels, n);
+        SibilanceBand::addBoth (sibilanceIn, input, sibilanceOut, block, numChannels, n);
 
         if (trace)
             trace->addOutput (block, numChannels, n, processor.liveBand.getSetting (modulated));

@@ -63,6 +63,44 @@ void SibilanceBand::add (const juce::AudioBuffer<float>& block, int numChannels,
     }
 }
 
+void SibilanceBand::addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& input, SibilanceBand& out,
+                             const juce::AudioBuffer<float>& output, int numChannels, int numSamples)
+{
+    if (numChannels != 2 || in.highPasses.size() != 2 || out.highPasses.size() != 2)
+    {
+        in.add (input, numChannels, numSamples);
+        out.add (output, numChannels, numSamples);
+        return;
+    }
+
+    const auto size = (size_t) juce::jmax ((int) in.squares.size(), 2 * numSamples);
+    in.squares.resize (size);
+    out.squares.resize (size);
+    auto* inSquares = in.squares.data();
+    auto* outSquares = out.squares.data();
+    const float* channels[]
+        = { input.getReadPointer (0), input.getReadPointer (1), output.getReadPointer (0), output.getReadPointer (1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto a = in.lowPasses[0].process (in.highPasses[0].process ((double) channels[0][i]));
+        const auto b = in.lowPasses[1].process (in.highPasses[1].process ((double) channels[1][i]));
+        const auto c = out.lowPasses[0].process (out.highPasses[0].process ((double) channels[2][i]));
+        const auto d = out.lowPasses[1].process (out.highPasses[1].process ((double) channels[3][i]));
+        inSquares[i] = a * a;
+        inSquares[numSamples + i] = b * b;
+        outSquares[i] = c * c;
+        outSquares[numSamples + i] = d * d;
+    }
+
+    // Each figure summed in the order add() sums it.
+    for (int i = 0; i < 2 * numSamples; ++i)
+    {
+        in.energy += inSquares[i];
+        out.energy += outSquares[i];
+    }
+}
+
 std::optional<double> SibilanceBand::getEnergy() const
 {
     if (highPasses.empty())

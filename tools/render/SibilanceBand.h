@@ -18,6 +18,11 @@ public:
 
     void add (const juce::AudioBuffer<float>& block, int numChannels, int numSamples);
 
+    /** in.add (input, …) and out.add (output, …), with the same figures; a stereo pair's
+        four recursions and two sums run side by side, each waiting only on its own. */
+    static void addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& input, SibilanceBand& out,
+                         const juce::AudioBuffer<float>& output, int numChannels, int numSamples);
+
     /** The summed squares of the filtered samples; none when the band was not measured. */
     std::optional<double> getEnergy() const;
 
