@@ -244,6 +244,8 @@ public:
             ratio (on ("Modulated/LowPass"), on ("Static/LowPass"), what ("modulated / static, low pass"));
             ratio (on ("Modulated/Peak"), on ("Static/Peak"), what ("modulated / static, peak"));
             ratio (on ("Modulated/HighShelf"), on ("Static/HighShelf"), what ("modulated / static, high shelf"));
+            ratio (on ("Modulated/Q/Peak"), on ("Static/Peak"), what ("modulated / static, Q of a peak"));
+            ratio (on ("Modulated/Gain/Peak"), on ("Static/Peak"), what ("modulated / static, gain of a peak"));
             ratio (on ("Threshold/LowPass"), on ("Modulated/LowPass"), what ("threshold on / off, frequency"));
             ratio (on ("Threshold/Q/Peak"), on ("Modulated/Q/Peak"), what ("threshold on / off, Q"));
             ratio (on ("Threshold/Gain/Peak"), on ("Modulated/Gain/Peak"), what ("threshold on / off, gain"));
