@@ -71,8 +71,7 @@ int main (int argc, char** argv)
     const PrivateEnvironment environment;
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    for (const auto& [name, presets] :
-         { std::pair { "Factory", 0 }, std::pair { "2000", 2000 }, std::pair { "20000", 20000 } })
+    for (const auto& [name, presets] : librarySizes)
         benchmark::RegisterBenchmark ((std::string ("VST3/Create/Later/") + name).c_str(),
                                       [presets = presets] (benchmark::State& s) { createLater (s, presets); })
             ->Unit (benchmark::kMillisecond)

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 // A preset library of a chosen size, for measuring what a big library costs.
 
@@ -63,6 +64,10 @@ private:
     juce::File factory = folder.getChildFile ("factory");
     juce::File config = folder.getChildFile ("config");
 };
+
+/** The libraries measured: the factory's alone, and with 2 000 and 20 000 user presets. */
+inline constexpr std::pair<const char*, int> librarySizes[]
+    = { { "Factory", 0 }, { "2000", 2000 }, { "20000", 20000 } };
 
 inline const Library& libraryOf (int userPresets)
 {

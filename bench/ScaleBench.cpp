@@ -107,8 +107,7 @@ int main (int argc, char** argv)
     const PrivateEnvironment environment;
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    for (const auto& [name, presets] :
-         { std::pair { "Factory", 0 }, std::pair { "2000", 2000 }, std::pair { "20000", 20000 } })
+    for (const auto& [name, presets] : librarySizes)
         for (const auto later : { false, true })
             benchmark::RegisterBenchmark ((std::string ("Create/") + (later ? "Later/" : "First/") + name).c_str(),
                                           [presets = presets, later] (benchmark::State& s)

@@ -434,6 +434,23 @@ struct Body
         alignas (32) double m0[runLength], m1[runLength], m2[runLength], n1[runLength];
     };
 
+    /** Sample j's value of a run, for one channel or spread for two. */
+    template <typename Sample>
+    ORVO_FORCE_INLINE static Sample valueAt (const double* values, int j) noexcept
+    {
+        if constexpr (std::is_same_v<Sample, DoublePair>)
+            return DoublePair::broadcast (values[j]);
+        else
+            return values[j];
+    }
+
+    template <typename Sample>
+    ORVO_FORCE_INLINE static FilterBand::Cores<Sample> coresAt (const Cores& c, int j) noexcept
+    {
+        return { valueAt<Sample> (c.a1, j), valueAt<Sample> (c.a2, j), valueAt<Sample> (c.a3, j),
+                 valueAt<Sample> (c.b1, j), valueAt<Sample> (c.b2, j), valueAt<Sample> (c.b3, j) };
+    }
+
     /** Sample j's cores of a run, for filter(). */
     struct RunCores
     {
@@ -445,17 +462,7 @@ struct Body
     ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
                                             RunCores run) noexcept REALTIME_NONBLOCKING
     {
-        const auto at = [&run] (const double* values) ORVO_FORCE_INLINE_LAMBDA
-        {
-            if constexpr (std::is_same_v<Sample, DoublePair>)
-                return DoublePair::broadcast (values[run.j]);
-            else
-                return values[run.j];
-        };
-
-        const auto& c = run.cores;
-        return band.process (
-            x, memory, FilterBand::Cores<Sample> { at (c.a1), at (c.a2), at (c.a3), at (c.b1), at (c.b2), at (c.b3) });
+        return band.process (x, memory, coresAt<Sample> (run.cores, run.j));
     }
 
     /** Sample j's whole design of a run, for filter(). */
@@ -469,22 +476,12 @@ struct Body
     ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
                                             RunDesign run) noexcept REALTIME_NONBLOCKING
     {
-        const auto at = [&run] (const double* values) ORVO_FORCE_INLINE_LAMBDA
-        {
-            if constexpr (std::is_same_v<Sample, DoublePair>)
-                return DoublePair::broadcast (values[run.j]);
-            else
-                return values[run.j];
-        };
-
         const auto& c = run.cores;
-        return band.process (
-            x, memory,
-            FilterBand::Design<Sample> { { at (c.a1), at (c.a2), at (c.a3), at (c.b1), at (c.b2), at (c.b3) },
-                                         at (c.m0),
-                                         at (c.m1),
-                                         at (c.m2),
-                                         at (c.n1) });
+        const auto j = run.j;
+        return band.process (x, memory,
+                             FilterBand::Design<Sample> { coresAt<Sample> (c, j), valueAt<Sample> (c.m0, j),
+                                                          valueAt<Sample> (c.m1, j), valueAt<Sample> (c.m2, j),
+                                                          valueAt<Sample> (c.n1, j) });
     }
 
     /** Stores a section's core from g = s / c and the damping k, as the band's own
