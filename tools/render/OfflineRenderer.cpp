@@ -39,20 +39,25 @@ juce::String decibels (double gain)
 } // namespace
 
 //==============================================================================
-void OfflineRenderer::Levels::add (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+void OfflineRenderer::Levels::addBoth (Levels& in, const juce::AudioBuffer<float>& input, Levels& out,
+                                       const juce::AudioBuffer<float>& output, int numChannels, int numSamples)
 {
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto* data = buffer.getReadPointer (ch);
+        const auto* a = input.getReadPointer (ch);
+        const auto* b = output.getReadPointer (ch);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            peak = std::max (peak, std::abs (data[i]));
-            sumOfSquares += (double) data[i] * (double) data[i];
+            in.peak = std::max (in.peak, std::abs (a[i]));
+            in.sumOfSquares += (double) a[i] * (double) a[i];
+            out.peak = std::max (out.peak, std::abs (b[i]));
+            out.sumOfSquares += (double) b[i] * (double) b[i];
         }
     }
 
-    samples += (juce::int64) numChannels * numSamples;
+    in.samples += (juce::int64) numChannels * numSamples;
+    out.samples += (juce::int64) numChannels * numSamples;
 }
 
 juce::String OfflineRenderer::Summary::describe() const
@@ -314,9 +319,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
             }
         }
 
-        summary.in.add (block, numChannels, n);
-
-        // The input as it came, for its sibilance figure beside the output's.
+        // The input as it came, for its figures beside the output's.
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::copy (input.getWritePointer (ch), block.getReadPointer (ch), n);
 
@@ -324,7 +327,7 @@ juce::Result OfflineRenderer::render (const RenderOptions& options, Summary& sum
             trace->addInput (block, numChannels, n);
 
         processor.processBlock (block, midi);
-        summary.out.add (block, numChannels, n);
+        Levels::addBoth (summary.in, input, summary.out, block, numChannels, n);
         SibilanceBand::addBoth (sibilanceIn, input, sibilanceOut, block, numChannels, n);
 
         if (trace)

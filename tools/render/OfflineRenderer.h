@@ -22,7 +22,11 @@ public:
         double sumOfSquares = 0.0;
         juce::int64 samples = 0;
 
-        void add (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+        /** Adds a block's input to in and its output to out, channel by channel in
+            order (the order fixes the printed figures); the two sides' running sums and
+            peaks side by side, each waiting only on its own. */
+        static void addBoth (Levels& in, const juce::AudioBuffer<float>& input, Levels& out,
+                             const juce::AudioBuffer<float>& output, int numChannels, int numSamples);
         double getRms() const { return samples > 0 ? std::sqrt (sumOfSquares / (double) samples) : 0.0; }
     };
 

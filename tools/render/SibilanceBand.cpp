@@ -1,5 +1,7 @@
 #include "SibilanceBand.h"
 
+#include "plugin/dsp/DoublePair.h"
+
 SibilanceBand::SibilanceBand (double sampleRate, int numChannels)
 {
     // The low pass needs its corner clear of the Nyquist frequency.
@@ -78,20 +80,60 @@ void SibilanceBand::addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& 
     out.squares.resize (size);
     auto* inSquares = in.squares.data();
     auto* outSquares = out.squares.data();
-    const float* channels[]
-        = { input.getReadPointer (0), input.getReadPointer (1), output.getReadPointer (0), output.getReadPointer (1) };
+    const auto* inLeft = input.getReadPointer (0);
+    const auto* inRight = input.getReadPointer (1);
+    const auto* outLeft = output.getReadPointer (0);
+    const auto* outRight = output.getReadPointer (1);
+
+    // The two channels of each side in the two lanes of a pair: each lane does exactly
+    // Section::process()'s arithmetic, so the squares are the same to the last bit.
+    struct Pair
+    {
+        Pair (const Section& left, const Section& right)
+        {
+            for (size_t k = 0; k < c.size(); ++k)
+                c[k] = DoublePair::broadcast (left.c[k]);
+
+            s0 = DoublePair::of (left.s0, right.s0);
+            s1 = DoublePair::of (left.s1, right.s1);
+        }
+
+        DoublePair process (DoublePair x) noexcept
+        {
+            const auto y = (c[0] * x) + s0;
+            s0 = (c[1] * x) - (c[3] * y) + s1;
+            s1 = (c[2] * x) - (c[4] * y);
+            return y;
+        }
+
+        void storeInto (Section& left, Section& right) const
+        {
+            left.s0 = s0.lane0(), left.s1 = s1.lane0();
+            right.s0 = s0.lane1(), right.s1 = s1.lane1();
+        }
+
+        std::array<DoublePair, 5> c;
+        DoublePair s0, s1;
+    };
+
+    Pair inHigh (in.highPasses[0], in.highPasses[1]), inLow (in.lowPasses[0], in.lowPasses[1]);
+    Pair outHigh (out.highPasses[0], out.highPasses[1]), outLow (out.lowPasses[0], out.lowPasses[1]);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto a = in.lowPasses[0].process (in.highPasses[0].process ((double) channels[0][i]));
-        const auto b = in.lowPasses[1].process (in.highPasses[1].process ((double) channels[1][i]));
-        const auto c = out.lowPasses[0].process (out.highPasses[0].process ((double) channels[2][i]));
-        const auto d = out.lowPasses[1].process (out.highPasses[1].process ((double) channels[3][i]));
-        inSquares[i] = a * a;
-        inSquares[numSamples + i] = b * b;
-        outSquares[i] = c * c;
-        outSquares[numSamples + i] = d * d;
+        const auto a = inLow.process (inHigh.process (DoublePair::of (inLeft[i], inRight[i])));
+        const auto b = outLow.process (outHigh.process (DoublePair::of (outLeft[i], outRight[i])));
+        const auto aa = a * a, bb = b * b;
+        inSquares[i] = aa.lane0();
+        inSquares[numSamples + i] = aa.lane1();
+        outSquares[i] = bb.lane0();
+        outSquares[numSamples + i] = bb.lane1();
     }
+
+    inHigh.storeInto (in.highPasses[0], in.highPasses[1]);
+    inLow.storeInto (in.lowPasses[0], in.lowPasses[1]);
+    outHigh.storeInto (out.highPasses[0], out.highPasses[1]);
+    outLow.storeInto (out.lowPasses[0], out.lowPasses[1]);
 
     // Each figure summed in the order add() sums it.
     for (int i = 0; i < 2 * numSamples; ++i)
