@@ -42,6 +42,11 @@ juce::String decibels (double gain)
 void OfflineRenderer::Levels::addBoth (Levels& in, const juce::AudioBuffer<float>& input, Levels& out,
                                        const juce::AudioBuffer<float>& output, int numChannels, int numSamples)
 {
+    // Held in locals: the samples are floats like the peaks, so the compiler would
+    // otherwise store and reload every running figure at every sample.
+    auto inPeak = in.peak, outPeak = out.peak;
+    auto inSum = in.sumOfSquares, outSum = out.sumOfSquares;
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const auto* a = input.getReadPointer (ch);
@@ -49,12 +54,15 @@ void OfflineRenderer::Levels::addBoth (Levels& in, const juce::AudioBuffer<float
 
         for (int i = 0; i < numSamples; ++i)
         {
-            in.peak = std::max (in.peak, std::abs (a[i]));
-            in.sumOfSquares += (double) a[i] * (double) a[i];
-            out.peak = std::max (out.peak, std::abs (b[i]));
-            out.sumOfSquares += (double) b[i] * (double) b[i];
+            inPeak = std::max (inPeak, std::abs (a[i]));
+            inSum += (double) a[i] * (double) a[i];
+            outPeak = std::max (outPeak, std::abs (b[i]));
+            outSum += (double) b[i] * (double) b[i];
         }
     }
+
+    in.peak = inPeak, out.peak = outPeak;
+    in.sumOfSquares = inSum, out.sumOfSquares = outSum;
 
     in.samples += (juce::int64) numChannels * numSamples;
     out.samples += (juce::int64) numChannels * numSamples;

@@ -45,9 +45,12 @@ void SibilanceBand::add (const juce::AudioBuffer<float>& block, int numChannels,
             rightSquares[i] = r * r;
         }
 
-        for (int i = 0; i < 2 * numSamples; ++i)
-            energy += leftSquares[i];
+        auto sum = energy; // a local: the squares are doubles too, see addBoth()
 
+        for (int i = 0; i < 2 * numSamples; ++i)
+            sum += leftSquares[i];
+
+        energy = sum;
         return;
     }
 
@@ -57,11 +60,15 @@ void SibilanceBand::add (const juce::AudioBuffer<float>& block, int numChannels,
         auto& highPass = highPasses[(size_t) ch];
         auto& lowPass = lowPasses[(size_t) ch];
 
+        auto sum = energy;
+
         for (int i = 0; i < numSamples; ++i)
         {
             const auto y = lowPass.process (highPass.process ((double) data[i]));
-            energy += y * y;
+            sum += y * y;
         }
+
+        energy = sum;
     }
 }
 
@@ -75,7 +82,7 @@ void SibilanceBand::addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& 
         return;
     }
 
-    const auto size = (size_t) juce::jmax ((int) in.squares.size(), 2 * numSamples);
+    const auto size = (size_t) juce::jmax ((int) in.squares.size(), numSamples);
     in.squares.resize (size);
     out.squares.resize (size);
     auto* inSquares = in.squares.data();
@@ -119,15 +126,21 @@ void SibilanceBand::addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& 
     Pair inHigh (in.highPasses[0], in.highPasses[1]), inLow (in.lowPasses[0], in.lowPasses[1]);
     Pair outHigh (out.highPasses[0], out.highPasses[1]), outLow (out.lowPasses[0], out.lowPasses[1]);
 
+    // Each figure summed in the order add() sums it (the first channel's block, then the
+    // second's), in locals: the squares are doubles like the sums, which would otherwise
+    // be stored and reloaded at every step. The first channel's squares are summed as
+    // they come, beside the recursions; the second's are kept for after them.
+    auto inEnergy = in.energy, outEnergy = out.energy;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto a = inLow.process (inHigh.process (DoublePair::of (inLeft[i], inRight[i])));
         const auto b = outLow.process (outHigh.process (DoublePair::of (outLeft[i], outRight[i])));
         const auto aa = a * a, bb = b * b;
-        inSquares[i] = aa.lane0();
-        inSquares[numSamples + i] = aa.lane1();
-        outSquares[i] = bb.lane0();
-        outSquares[numSamples + i] = bb.lane1();
+        inEnergy += aa.lane0();
+        outEnergy += bb.lane0();
+        inSquares[i] = aa.lane1();
+        outSquares[i] = bb.lane1();
     }
 
     inHigh.storeInto (in.highPasses[0], in.highPasses[1]);
@@ -135,12 +148,14 @@ void SibilanceBand::addBoth (SibilanceBand& in, const juce::AudioBuffer<float>& 
     outHigh.storeInto (out.highPasses[0], out.highPasses[1]);
     outLow.storeInto (out.lowPasses[0], out.lowPasses[1]);
 
-    // Each figure summed in the order add() sums it.
-    for (int i = 0; i < 2 * numSamples; ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
-        in.energy += inSquares[i];
-        out.energy += outSquares[i];
+        inEnergy += inSquares[i];
+        outEnergy += outSquares[i];
     }
+
+    in.energy = inEnergy;
+    out.energy = outEnergy;
 }
 
 std::optional<double> SibilanceBand::getEnergy() const
