@@ -232,10 +232,12 @@ TEST (OfflineRendererTest, AFullDiskFailsTheRenderAndKeepsTheExistingOutput)
     const auto existing = audio.folder.getChildFile ("out.wav");
     existing.replaceWithText ("precious");
 
-    // 2000 stereo float frames are 16 000 bytes: cut at the end, and early on.
-    for (const auto limit : { 15000, 3000 })
+    // 2000 stereo float frames are 16 000 bytes: cut at the end, and early on; 50 000
+    // frames (400 000 bytes) are more than the stream's buffer holds: cut while a full
+    // buffer goes out.
+    for (const auto& [frames, limit] : { std::pair { 2000, 15000 }, { 2000, 3000 }, { 50000, 200000 } })
     {
-        const auto inFile = audio.write ("in.wav", testSignal (2, 2000), 48000.0);
+        const auto inFile = audio.write ("in.wav", testSignal (2, frames), 48000.0);
         juce::Result result = juce::Result::ok();
 
         {
