@@ -451,8 +451,10 @@ struct Body
                  valueAt<Sample> (c.b1, j), valueAt<Sample> (c.b2, j), valueAt<Sample> (c.b3, j) };
     }
 
-    /** Sample j's cores of a run, for filter(). */
-    struct RunCores
+    /** Sample j of a run, for filter(): its cores alone (a frequency move leaves the
+        mix), or its whole design (a Q or gain move changes the mix too). */
+    template <bool wholeDesign>
+    struct RunSample
     {
         const Cores& cores;
         int j;
@@ -460,21 +462,14 @@ struct Body
 
     template <typename Sample, typename Memory>
     ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
-                                            RunCores run) noexcept REALTIME_NONBLOCKING
+                                            RunSample<false> run) noexcept REALTIME_NONBLOCKING
     {
         return band.process (x, memory, coresAt<Sample> (run.cores, run.j));
     }
 
-    /** Sample j's whole design of a run, for filter(). */
-    struct RunDesign
-    {
-        const Cores& cores;
-        int j;
-    };
-
     template <typename Sample, typename Memory>
     ORVO_FORCE_INLINE static Sample filter (const FilterBand& band, Sample x, Memory& memory,
-                                            RunDesign run) noexcept REALTIME_NONBLOCKING
+                                            RunSample<true> run) noexcept REALTIME_NONBLOCKING
     {
         const auto& c = run.cores;
         const auto j = run.j;
@@ -676,8 +671,7 @@ struct Body
 
         const LevelMapper levels (settings);
 
-        // A frequency move leaves the mix; a Q or gain move changes it too.
-        using Run = std::conditional_t<destination == BandSetting::frequency, RunCores, RunDesign>;
+        using Run = RunSample<destination != BandSetting::frequency>;
         const auto design = [&] (float* values, int n) ORVO_FORCE_INLINE_LAMBDA
         {
             if constexpr (! staged)
